@@ -154,6 +154,18 @@ protected:
         for (const auto& row : store->getAllMessage()) count += row.msgType == 3 ? 1 : 0;
         return count;
     }
+    // The agent set up, every post answered "ok", and a messaging group open.
+    void openMessagingGroup() {
+        ASSERT_TRUE(setUpOnUdp());
+        service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+        service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+        auto group = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
+        group->wType = 1;
+        group->mLocalUUID = kFilesGroup;
+        group->mRemoteUUID = kFilesGroup;
+        screen->setCurrentConversation1(group);
+        settle();
+    }
     std::shared_ptr<TL_conversation> groupConversation() const {
         auto dialog = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
         dialog->wType = 3;
@@ -280,15 +292,7 @@ TEST_F(ConversationFiles, ADocumentIsPostedToThePeerAndStoredOnlyOnTheServicesOk
 // A messaging group is a one-to-one conversation of the service whose ids
 // are the group's: what is sent there is addressed to the group.
 TEST_F(ConversationFiles, PicturesDocumentsAndVoiceMessagesOfAMessagingGroupGoToTheGroup) {
-    ASSERT_TRUE(setUpOnUdp());
-    service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
-    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
-    auto group = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
-    group->wType = 1;
-    group->mLocalUUID = kFilesGroup;
-    group->mRemoteUUID = kFilesGroup;
-    screen->setCurrentConversation1(group);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openMessagingGroup());
 
     screen->sendImage(picture("group.png", 60, 30).string(), std::nullopt);
     ASSERT_TRUE(waitForItems(2));
@@ -326,15 +330,7 @@ TEST_F(ConversationFiles, PicturesDocumentsAndVoiceMessagesOfAMessagingGroupGoTo
 // service in their order, a text after a document after its post, not
 // before the document's upload has ended.
 TEST_F(ConversationFiles, ForwardedMessagesOfMixedKindsArePostedInTheirOrder) {
-    ASSERT_TRUE(setUpOnUdp());
-    service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
-    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
-    auto group = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
-    group->wType = 1;
-    group->mLocalUUID = kFilesGroup;
-    group->mRemoteUUID = kFilesGroup;
-    screen->setCurrentConversation1(group);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openMessagingGroup());
     const fs::path document = cards->getFolderPathForFileType(13) / "file_plan.pdf";
     std::ofstream(document, std::ios::binary) << std::string(300000, 'p');
     const fs::path photo = cards->getFolderPathForFileType(3) / "imagemsg_ridge.jpg";

@@ -66,6 +66,18 @@ std::shared_ptr<MessageTableItemDocument> schemaDocument(bool withThumb) {
     return std::dynamic_pointer_cast<MessageTableItemDocument>(MessageTableItem::messageItemFromObject(message));
 }
 
+// The links of an action line, in order.
+std::vector<std::string> linksOf(const plat::AttributedString& text) {
+    std::vector<std::string> links;
+    for (int64_t at = 0; at < text.length();) {
+        plat::TextRange run;
+        const plat::TextStyle style = text.styleAt(at, &run);
+        if (style.link) links.push_back(*style.link);
+        at = run.end() > at ? run.end() : at + 1;
+    }
+    return links;
+}
+
 class DocumentAndPhotoCellsTest : public MediaCellTest {
 protected:
     // A file in a card folder (3 "msgimage", 13 "msgfile").
@@ -124,15 +136,7 @@ TEST_F(DocumentAndPhotoCellsTest, AFileUploadingOrAbsentOffersNeitherOpenNorShow
     for (const Case& c : cases) {
         auto cell = cellFor<MessageTableCellDocumentView>(c.item);
         EXPECT_EQ(cell->cellState(), c.state) << c.item->fileName();
-        const plat::AttributedString text = cell->actionsTextField()->attributedStringValue();
-        std::vector<std::string> links;
-        for (int64_t at = 0; at < text.length();) {
-            plat::TextRange run;
-            const plat::TextStyle style = text.styleAt(at, &run);
-            if (style.link) links.push_back(*style.link);
-            at = run.end() > at ? run.end() : at + 1;
-        }
-        EXPECT_EQ(links, c.links) << c.item->fileName();
+        EXPECT_EQ(linksOf(cell->actionsTextField()->attributedStringValue()), c.links) << c.item->fileName();
         // Opening acts only on a file that is there.
         cell->handleURLClick("show");
     }
@@ -150,17 +154,6 @@ public:
     void downloadDocumentOfItem(const MessageTableItemPtr& item) override { downloads.push_back(item); }
     std::vector<MessageTableItemPtr> downloads;
 };
-
-std::vector<std::string> linksOf(const plat::AttributedString& text) {
-    std::vector<std::string> links;
-    for (int64_t at = 0; at < text.length();) {
-        plat::TextRange run;
-        const plat::TextStyle style = text.styleAt(at, &run);
-        if (style.link) links.push_back(*style.link);
-        at = run.end() > at ? run.end() : at + 1;
-    }
-    return links;
-}
 
 // A received document's own download: on its way the cell says so and
 // offers nothing; failed, it says why beside "Download", which asks the

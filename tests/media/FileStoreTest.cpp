@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 #include <tuple>
+#include <vector>
 
 #include "FileStoreFixture.h"
 #include "foundation/StringUtils.h"
@@ -35,6 +36,26 @@ std::string hexOf(const std::string& text) {
         hex += digits[c & 15];
     }
     return hex;
+}
+
+// Replies in place of a file, beside `good` (a sealed file), and the error each is.
+struct NoFileCase {
+    std::string label;
+    testsupport::Reply reply;
+    std::string domain;
+};
+std::vector<NoFileCase> repliesThatAreNoFile(const std::string& good) {
+    std::string badPadding = good;
+    badPadding.back() = static_cast<char>(badPadding.back() ^ 0x5A);
+    return {
+        {"error page with status 500", testsupport::Reply::text("<html>oops</html>", "text/html", 500), FileStoreError::kHttpStatus},
+        {"encrypted bytes with status 404", testsupport::Reply::text(good, "application/octet-stream", 404), FileStoreError::kHttpStatus},
+        {"html with status 200", testsupport::Reply::text("<html>login</html>", "text/html"), FileStoreError::kUndecryptable},
+        {"truncated", testsupport::Reply::text(good.substr(0, good.size() - 7), "application/octet-stream"), FileStoreError::kUndecryptable},
+        {"bad padding", testsupport::Reply::text(badPadding, "application/octet-stream"), FileStoreError::kUndecryptable},
+        {"empty", testsupport::Reply::text("", "application/octet-stream"), FileStoreError::kUndecryptable},
+        {"server error object", testsupport::Reply::json({{"errcode", 9}, {"detail", {{"message", "gone"}}}}), "gone"},
+    };
 }
 
 }  // namespace
@@ -276,24 +297,9 @@ TEST_F(FileStoreFixture, ADocumentPastTheServiceRepliesCapArrivesWholeAndOneThat
     EXPECT_TRUE(readFile(localFile(13, "big.pdf")) == large) << "the large document did not arrive whole";
     EXPECT_TRUE(fs::is_empty(arriving));
 
-    const std::string good = encrypted(media_test::randomBytes(100000), remote, "1001");
-    std::string badPadding = good;
-    badPadding.back() = static_cast<char>(badPadding.back() ^ 0x5A);
-    struct Case {
-        std::string label;
-        testsupport::Reply reply;
-        std::string domain;
-    };
-    const Case cases[] = {
-        {"error page with status 500", testsupport::Reply::text("<html>oops</html>", "text/html", 500), FileStoreError::kHttpStatus},
-        {"html with status 200", testsupport::Reply::text("<html>login</html>", "text/html"), FileStoreError::kUndecryptable},
-        {"truncated", testsupport::Reply::text(good.substr(0, good.size() - 7), "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"bad padding", testsupport::Reply::text(badPadding, "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"empty", testsupport::Reply::text("", "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"server error object", testsupport::Reply::json({{"errcode", 9}, {"detail", {{"message", "gone"}}}}), "gone"},
-        {"broken transfer", testsupport::Reply::closedConnection(), FileStoreError::kTransport},
-    };
-    for (const Case& c : cases) {
+    std::vector<NoFileCase> cases = repliesThatAreNoFile(encrypted(media_test::randomBytes(100000), remote, "1001"));
+    cases.push_back({"broken transfer", testsupport::Reply::closedConnection(), FileStoreError::kTransport});
+    for (const NoFileCase& c : cases) {
         SCOPED_TRACE(c.label);
         service.reply("GET", path, c.reply);
         Outcome failed;
@@ -383,24 +389,7 @@ TEST_F(FileStoreFixture, EmptyDownloadNameIsRefusedAndNeverAnswered) {
 TEST_F(FileStoreFixture, DownloadsThatAreNoFileAreErrorsAndLeaveNothing) {
     const std::string name = "imagemsg_bad.jpg";
     const std::string path = std::string("/msgimage/") + kOwnerFolder + "/" + name;
-    const std::string good = encrypted(media_test::randomBytes(1000), name, "1001");
-    std::string badPadding = good;
-    badPadding.back() = static_cast<char>(badPadding.back() ^ 0x5A);
-    struct Case {
-        std::string label;
-        testsupport::Reply reply;
-        std::string domain;
-    };
-    const Case cases[] = {
-        {"error page with status 500", testsupport::Reply::text("<html>oops</html>", "text/html", 500), FileStoreError::kHttpStatus},
-        {"encrypted bytes with status 404", testsupport::Reply::text(good, "application/octet-stream", 404), FileStoreError::kHttpStatus},
-        {"html with status 200", testsupport::Reply::text("<html>login</html>", "text/html"), FileStoreError::kUndecryptable},
-        {"truncated", testsupport::Reply::text(good.substr(0, good.size() - 7), "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"bad padding", testsupport::Reply::text(badPadding, "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"empty", testsupport::Reply::text("", "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"server error object", testsupport::Reply::json({{"errcode", 9}, {"detail", {{"message", "gone"}}}}), "gone"},
-    };
-    for (const Case& c : cases) {
+    for (const NoFileCase& c : repliesThatAreNoFile(encrypted(media_test::randomBytes(1000), name, "1001"))) {
         SCOPED_TRACE(c.label);
         service.reply("GET", path, c.reply);
         Outcome outcome;
