@@ -17,7 +17,6 @@
 
 #include "JourneyFixture.h"
 #include "PushedFiles.h"
-#include "TimeBands.h"
 
 namespace apptest {
 namespace {
@@ -109,25 +108,7 @@ TEST_F(JourneyTest, DocumentsAndForwardedMessagesOfMixedKindsStayInTheGroupsOneC
 
     // Bob's four picked by their time stamps in his conversation, forwarded to the group's row.
     ASSERT_TRUE(openConversation(*alice, window, kBob.phone)) << alice->log();
-    const auto [left, top, width, height] = window;
-    const int viewRight = left + width, listTop = top + 110, listBottom = top + height - 58;
-    const ScreenRect timeColumn{viewRight - 70, listTop, 50, listBottom - listTop};
-    std::vector<int> bands;
-    ASSERT_TRUE(waitFor([&] {
-        const auto shot = shootSettled("journey-group-bobs-four.png");
-        return shot && (bands = timeBands(*shot, timeColumn)).size() == 4;
-    }, 20)) << bands.size() << " time stamps in the list";
-    for (size_t n = 0; n < bands.size(); ++n) {
-        const std::string picked = std::to_string(n + 1) + " messages picked";
-        ASSERT_TRUE(waitFor([&] {
-            clickAt(viewRight - 45, bands[n]);
-            return alice->waitForLog(picked, 2);
-        }, 10)) << alice->log();
-    }
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(viewRight - 50, top + height - 29);
-        return alice->waitForLog("the forward panel is asked for 4 picked messages", 2);
-    }, 10)) << alice->log();
+    ASSERT_NO_FATAL_FAILURE(pickAllAndAskToForward(*alice, window, 4, "journey-group-bobs-four.png"));
     const auto groupRow = loggedRowOf(alice->log(), group);
     ASSERT_TRUE(groupRow) << alice->log();
     clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second + *groupRow * kConversationRowHeight);
