@@ -675,16 +675,20 @@ void qorbUtils::finishUpload(const std::shared_ptr<Request>& request, const Http
     if (request->completion) request->completion(judged.parsed, std::nullopt);
 }
 
-// Judges the reply and puts the file in place: decrypted (in the reply's
-// own buffer, or piece by piece from the file it arrived in) into a file
-// beside its destination and moved there. Runs away from the main thread,
-// as the HTTP client's work on a finished reply.
+// Judges the reply and puts the file in place. Runs away from the main
+// thread, as the HTTP client's work on a finished reply.
 qorbUtils::DownloadResult qorbUtils::storeDownload(const DownloadPlan& plan, HttpResponse& response,
                                                    const std::optional<RestError>& error) {
     if (error) {
         LUM_LOG_ERROR("file store: download of %s failed: %s", plan.filename.c_str(), error->message.c_str());
         return {FileStoreError{error->code, FileStoreError::kTransport}, plat::Value::object()};
     }
+    if (std::optional<DownloadResult> refused = judgeDownload(plan, response)) return std::move(*refused);
+    return placeDownload(plan, response);
+}
+
+std::optional<qorbUtils::DownloadResult> qorbUtils::judgeDownload(const DownloadPlan& plan,
+                                                                  const HttpResponse& response) {
     const bool inFile = !plan.arriving.empty();
     const std::optional<std::string> arrivedReply = inFile ? smallReplyOf(plan.arriving) : std::nullopt;
     const std::string* reply = inFile ? (arrivedReply ? &*arrivedReply : nullptr) : &response.body;
@@ -694,14 +698,21 @@ qorbUtils::DownloadResult qorbUtils::storeDownload(const DownloadPlan& plan, Htt
             if (judged.error) {
                 LUM_LOG_ERROR("file store: download of %s answered error %d", plan.filename.c_str(),
                               judged.error->code);
-                return {std::move(judged.error), nullptr};
+                return DownloadResult{std::move(judged.error), nullptr};
             }
         }
     }
     if (!isSuccessStatus(response.status)) {
         LUM_LOG_ERROR("file store: download of %s answered HTTP %ld", plan.filename.c_str(), response.status);
-        return {FileStoreError{static_cast<int>(response.status), FileStoreError::kHttpStatus}, nullptr};
+        return DownloadResult{FileStoreError{static_cast<int>(response.status), FileStoreError::kHttpStatus}, nullptr};
     }
+    return std::nullopt;
+}
+
+// Decrypted (in the reply's own buffer, or piece by piece from the file it
+// arrived in) into a file beside its destination, then put in place.
+qorbUtils::DownloadResult qorbUtils::placeDownload(const DownloadPlan& plan, HttpResponse& response) {
+    const bool inFile = !plan.arriving.empty();
     std::unique_ptr<AesCbcStream> cipher;
     if (inFile && plan.encrypted &&
         !(cipher = AesCbcStream::withFileStoreVector(plan.key, AesCbcStream::Direction::Decrypt))) {
