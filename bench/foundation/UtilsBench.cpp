@@ -25,7 +25,7 @@
 #include <zlib.h>
 
 #include "benchsupport/Report.h"
-#include "foundation/AesCbcEncryptStream.h"
+#include "foundation/AesCbcStream.h"
 #include "foundation/AesHelpers.h"
 #include "foundation/DataEncoding.h"
 #include "foundation/SVDateUtils.h"
@@ -156,7 +156,7 @@ double referenceAesSeconds(const ByteBuffer& input, const ByteBuffer& key, bool 
 // The file store's own uses: a download is decrypted in place in the reply's
 // buffer (decryptUsingAESKey1Into); a file is encrypted as it is uploaded,
 // piece by piece into one staging buffer used again for every piece
-// (AesCbcEncryptStream, pieces of the streamed upload's size).
+// (AesCbcStream, pieces of the streamed upload's size).
 constexpr size_t kUploadPiece = 256 * 1024;
 
 // Seconds spent encrypting (the staging buffer's making included); each
@@ -164,8 +164,8 @@ constexpr size_t kUploadPiece = 256 * 1024;
 // or a mismatch.
 double streamedEncryptSeconds(const ByteBuffer& plain, const ByteBuffer& key, const ByteBuffer& expected) {
     auto start = Clock::now();
-    std::unique_ptr<AesCbcEncryptStream> stream = AesCbcEncryptStream::withFileStoreVector(key);
-    ByteBuffer staging(kUploadPiece + AesCbcEncryptStream::kBlock);
+    std::unique_ptr<AesCbcStream> stream = AesCbcStream::withFileStoreVector(key);
+    ByteBuffer staging(kUploadPiece + AesCbcStream::kBlock);
     double seconds = 0;
     size_t sealedSoFar = 0;
     auto matches = [&](size_t written) {

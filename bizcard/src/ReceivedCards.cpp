@@ -7,6 +7,9 @@
 // a card is never announced before its card file is in, nor when that
 // file failed.
 
+#include <cstdlib>
+#include <string_view>
+
 #include "bizcard/businessCardUtils.h"
 #include "ReceivedDocumentNotices.h"
 #include "foundation/FileUtilsHost.h"
@@ -18,7 +21,9 @@
 #include "service/HttpClient.h"
 #include "service/UrlEncoding.h"
 #include "store/CardFolders.h"
+#include "store/DocumentDownloads.h"
 #include "store/ReceivedDocuments.h"
+#include "store/SettingsArchiver.h"
 #include "store/sqlBase.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +43,28 @@ struct businessCardUtils::ReceivedCard {
 namespace {
 
 bool named(const std::optional<std::string>& name) { return name && !name->empty(); }
+
+// A document's name as it was sent: what its content ends with.
+std::string documentLocalName(const lumMessage& message) {
+    const std::string content = message.mContent.value_or("");
+    const size_t colon = content.rfind(':');
+    return colon == std::string::npos ? content : content.substr(colon + 1);
+}
+
+// The size a document's content announces ("E-FILE-SIZE:20.00M ..." in
+// millions of bytes, "...KB" in thousands); none when it says none.
+std::optional<uint64_t> announcedBytes(const std::string& content) {
+    static constexpr std::string_view kSizePrefix = "E-FILE-SIZE:";
+    if (content.compare(0, kSizePrefix.size(), kSizePrefix) != 0) return std::nullopt;
+    const char* start = content.c_str() + kSizePrefix.size();
+    char* end = nullptr;
+    const double amount = std::strtod(start, &end);
+    if (end == start || !(amount >= 0) || amount > 1e9) return std::nullopt;
+    const std::string_view unit(end, content.size() - size_t(end - content.c_str()));
+    if (unit.rfind("M", 0) == 0) return uint64_t(amount * 1e6);
+    if (unit.rfind("KB", 0) == 0) return uint64_t(amount * 1e3);
+    return std::nullopt;
+}
 
 // The card kind and store operation of an organisation card message type.
 int32_t storeCard(sqlBase& store, const lumMessage& message, const std::string& file) {
@@ -176,12 +203,7 @@ void businessCardUtils::finishOne(const std::shared_ptr<ReceivedCard>& card) {
 void businessCardUtils::receiveFileMessage(const lumMessage& message, ReceiveCallback callback) {
     const std::string name = message.mFilename.value_or("");
     const auto [type, kind] = messageFileKind(name);
-    std::string localName = name;
-    if (kind == kDocuments) {
-        const std::string content = message.mContent.value_or("");
-        const size_t colon = content.rfind(':');
-        localName = colon == std::string::npos ? content : content.substr(colon + 1);
-    }
+    const std::string localName = kind == kDocuments ? documentLocalName(message) : name;
     auto answer = [callback](const plat::Value&, const std::optional<FileStoreError>& error) {
         if (error)
             LUM_LOG_ERROR("downloading image from amazon s3 error, %s (%d)", error->domain.c_str(), error->code);
@@ -196,8 +218,43 @@ void businessCardUtils::receiveFileMessage(const lumMessage& message, ReceiveCal
         return;
     }
     const std::string sender = message.mFromUserId.value_or("");
-    if (kind == kDocuments) return receiveDocument(name, localName, sender, std::move(callback));
+    if (kind == kDocuments) {
+        const std::optional<uint64_t> bytes = announcedBytes(message.mContent.value_or(""));
+        const int64_t limit = SettingsArchiver::instance().autoDownloadLimitSize();
+        if (bytes && int64_t(*bytes) > limit) {
+            LUM_LOG_INFO("the document %s of about %llu bytes waits for the user's Download: the automatic "
+                         "downloads stop at %lld bytes", name.c_str(), static_cast<unsigned long long>(*bytes),
+                         static_cast<long long>(limit));
+            if (callback) plat::dispatchMain([callback] { callback(1); });
+            return;
+        }
+        return receiveDocument(name, localName, sender, std::move(callback));
+    }
     getBaseS3().downloadFile(name, type, kind, sender, answer);
+}
+
+void businessCardUtils::downloadDocumentOf(const lumMessage& message) {
+    const std::string name = message.mFilename.value_or("");
+    const std::string localName = documentLocalName(message);
+    if (messageFileKind(name).second != kDocuments || !fileInKind(name, kDocuments) ||
+        !fileInKind(localName, kDocuments)) {
+        LUM_LOG_ERROR("a Download was asked for a message that names no document");
+        return;
+    }
+    const fs::path folder = FileUtilsHost::current()->documentsFolder();
+    const std::optional<uint64_t> bytes = announcedBytes(message.mContent.value_or(""));
+    std::error_code unknown;
+    const fs::space_info room = fs::space(folder, unknown);
+    if (bytes && !unknown && room.available < *bytes) {
+        LUM_LOG_WARN("the document %s of about %llu bytes is not downloaded: %llu bytes are free", name.c_str(),
+                     static_cast<unsigned long long>(*bytes), static_cast<unsigned long long>(room.available));
+        const std::string reason = "the disk has no room for it";
+        DocumentDownloads::shared().end(name, reason);
+        received_document_notices::notSaved(localName, reason);
+        return;
+    }
+    LUM_LOG_INFO("the user's Download of the document %s starts", name.c_str());
+    receiveDocument(name, localName, message.mFromUserId.value_or(message.mFromUUID.value_or("")), nullptr);
 }
 
 // A document goes to the user's documents folder, under a name of its own there.
@@ -209,10 +266,17 @@ void businessCardUtils::receiveDocument(const std::string& remoteName, const std
         if (callback) plat::dispatchMain([callback] { callback(1); });
         return;
     }
+    if (!DocumentDownloads::shared().begin(remoteName)) {
+        LUM_LOG_INFO("the document %s is on its way already", remoteName.c_str());
+        if (callback) plat::dispatchMain([callback] { callback(1); });
+        return;
+    }
     std::optional<ReservedDocument> reserved =
         documents.reserveOpen(FileUtilsHost::current()->documentsFolder(), localName);
     if (!reserved) {
-        received_document_notices::notSaved(localName, "the documents folder has no room for it under its name");
+        const std::string reason = "the documents folder has no room for it under its name";
+        DocumentDownloads::shared().end(remoteName, reason);
+        received_document_notices::notSaved(localName, reason);
         if (callback) plat::dispatchMain([callback] { callback(0); });
         return;
     }
@@ -224,14 +288,17 @@ void businessCardUtils::receiveDocument(const std::string& remoteName, const std
             if (error) {
                 LUM_LOG_ERROR("downloading document from amazon s3 error, %s (%d)", error->domain.c_str(), error->code);
                 reserved.folder->remove(reserved.name, failed);
-                received_document_notices::notSaved(localName, error->domain == FileStoreError::kUnwritable
-                                                                   ? "it could not be written into the documents folder"
-                                                                   : "its download failed");
+                const std::string reason = error->domain == FileStoreError::kUnwritable
+                                               ? "it could not be written into the documents folder"
+                                               : "its download failed";
+                DocumentDownloads::shared().end(remoteName, reason);
+                received_document_notices::notSaved(localName, reason);
             } else {
                 // Where it is now: the folder may have been moved while it arrived.
                 const fs::path file = reserved.currentPath();
                 LUM_LOG_INFO("the document %s is saved as %s", remoteName.c_str(), file.c_str());
                 ReceivedDocuments::shared().remember(remoteName, file);
+                DocumentDownloads::shared().end(remoteName, std::nullopt);
                 if (reserved.folder->hasMoved())
                     received_document_notices::savedInAnotherFolder(localName, file);
                 else if (reserved.name != localName)

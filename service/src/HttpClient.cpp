@@ -369,7 +369,8 @@ struct HttpClient::Worker {
         if (error) t.response = HttpResponse{};
         --inFlight;
         if (!t.request.offMainWork) return deliver(std::move(t.completion), std::move(t.response), std::move(error));
-        if (t.response.body.size() <= kMostWorkedHere) {
+        // Work on a body in a file reads the whole file: never on the transfer thread.
+        if (t.response.body.size() <= kMostWorkedHere && t.request.downloadFile.empty()) {
             t.request.offMainWork(t.response, error);
             return deliver(std::move(t.completion), std::move(t.response), std::move(error));
         }

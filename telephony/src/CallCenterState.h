@@ -44,8 +44,11 @@ struct phoneCallCenter::Impl {
     OrderedPosts posts;
     // Stored rows of one-to-one texts whose post never reached the service
     // (no answer at all, not a refusal), oldest first: posted again once the
-    // service or the registrar answers again.
+    // service or the registrar answers again, also after a log-out and the
+    // next sign-in of the same user in this run; dropped when another user
+    // signs in. The user they were written by ("myPhone").
     std::vector<int32_t> failedWhileAway;
+    std::string failedWhileAwayOwner;
     // Calls this user placed with the purpose header: their peers may steer.
     std::vector<std::pair<int32_t, std::string>> remoteSessionPeers;
     std::vector<std::string> agentDeskNumbers;

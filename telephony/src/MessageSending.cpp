@@ -4,7 +4,8 @@
 // an earlier run posted but never saw answered are posted again once this
 // run can send, and settled by that answer. Rows whose post found no
 // service are posted again, once, when it is back (the push socket opens
-// again, or the registrar answers); a refused text waits for the user.
+// again, or the registrar answers), across a log-out up to the same user's
+// next sign-in of this run; a refused text waits for the user.
 
 #include <algorithm>
 #include <utility>
@@ -43,7 +44,9 @@ void postCompleted(phoneCallCenter& center, const std::shared_ptr<lumMessageReco
 void keepForTheServiceBack(phoneCallCenter& center, int32_t rowId) {
     if (rowId <= 0) return;
     auto& impl = TelephonyInternals::of(center);
+    const std::string own = impl.ownNumber();
     std::lock_guard guard(impl.listMutex);
+    impl.failedWhileAwayOwner = own;
     auto& rows = impl.failedWhileAway;
     // Kept in row order, the order the texts were written in.
     const auto at = std::lower_bound(rows.begin(), rows.end(), rowId);
@@ -123,6 +126,10 @@ std::optional<lumMessageRecord> phoneCallCenter::sendMsgToPhone(const std::strin
     const lumMessageRecord sent = *record;
     postStored(*this, record, own, remoteUuid);
     return sent;
+}
+
+void phoneCallCenter::postInTurn(const std::string& remoteUuid, OrderedPosts::Post post) {
+    impl_->posts.post(remoteUuid, std::move(post));
 }
 
 void phoneCallCenter::sendUnansweredMessages() {

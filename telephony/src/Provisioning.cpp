@@ -210,6 +210,12 @@ void phoneCallCenter::setUpWithSipInfo(const std::optional<plat::Value>& sipInfo
         impl_->sipRealm = account.domain;
     }
     set_show_window_callback(&noWindow);
+    {
+        // Texts another user's session failed to send are not this user's to post.
+        const std::string own = impl_->ownNumber();
+        std::lock_guard guard(impl_->listMutex);
+        if (impl_->failedWhileAwayOwner != own) impl_->failedWhileAway.clear();
+    }
     impl_->uacSetup = true;
     telling.endsIn(tried != "TLS" && getConnectionInfo(*sipInfo, "TLS").has_value());
     onMain(*this, [](phoneCallCenter& self) { self.sendUnansweredMessages(); });
@@ -221,11 +227,6 @@ bool phoneCallCenter::tearDownSip() {
     {
         std::lock_guard guard(TelephonyInternals::of(*this).probeMutex);
         TelephonyInternals::of(*this).secondaryCodes.clear();
-    }
-    {
-        // What failed for this account is not posted for the next one.
-        std::lock_guard guard(impl_->listMutex);
-        impl_->failedWhileAway.clear();
     }
     if (!impl_->uacSetup) return true;
     stopOnvif();

@@ -703,22 +703,49 @@ protected:
         if (!std::regex_search(log, found, std::regex(before + " at ([0-9]+),([0-9]+)"))) return std::nullopt;
         return std::make_pair(std::stoi(found[1].str()), std::stoi(found[2].str()));
     }
-    // Ctrl+, opens the settings window; its documents pop-up's last entry
-    // opens the folder chooser, where the folder is typed; true once the
-    // settings keep it and the chooser has gone (the settings window stays).
-    void chooseDocumentsFolderInSettings(AppRun& app, const Home& home, const fs::path& folder,
-                                         const std::string& shot = {}) {
-        // A point of the right pane's empty page, beside the centred settings
-        // window; the documents folder pop-up, from the settings window's top left.
-        constexpr int kRightPaneX = 680, kRightPaneY = 400, kDocumentsPopUpX = 340, kDocumentsPopUpY = 527;
+    // Ctrl+, from the main window opens the settings window: its geometry.
+    std::optional<std::array<int, 4>> openPreferences() const {
+        // A point of the right pane's empty page, beside the centred settings window.
+        constexpr int kRightPaneX = 680, kRightPaneY = 400;
         std::optional<std::array<int, 4>> settings;
-        ASSERT_TRUE(testsupport::waitFor([&] {
+        testsupport::waitFor([&] {
             const auto main = windowGeometry();
             if (!main) return false;
             clickAt((*main)[0] + kRightPaneX, (*main)[1] + kRightPaneY);
             xdotool("key ctrl+comma");
             return testsupport::waitFor([&] { return (settings = windowGeometry("^Preferences$")).has_value(); }, 2);
-        }, 20)) << app.log();
+        }, 20);
+        return settings;
+    }
+    // The settings the program keeps in that HOME, as it reads them.
+    static lumoro::SettingsArchiver storedSettings(const Home& home, plat::UserDefaults& stored) {
+        return lumoro::SettingsArchiver(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
+    }
+    // The settings window's size-limit radio of automatic downloads: index 0
+    // to 3 (10, 50, 100, 1000 MB), clicked until the settings keep its limit.
+    void chooseDownloadLimitInSettings(AppRun& app, const Home& home, int index, int32_t bytes) {
+        // The first radio and the step to the next, from the settings window's top left.
+        constexpr int kFirstLimitX = 45, kLimitStep = 105, kLimitY = 208;
+        const auto settings = openPreferences();
+        ASSERT_TRUE(settings) << app.log();
+        const fs::path defaults = home.dir / ".config/Lumoro Phone/user-defaults.json";
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickAt((*settings)[0] + kFirstLimitX + index * kLimitStep, (*settings)[1] + kLimitY);
+            return testsupport::waitFor([&] {
+                plat::UserDefaults stored(defaults);
+                return storedSettings(home, stored).autoDownloadLimitSize() == bytes;
+            }, 2);
+        }, 20)) << "the settings never kept the limit\n" << (shoot("settings-download-limit.png"), app.log());
+    }
+    // Ctrl+, opens the settings window; its documents pop-up's last entry
+    // opens the folder chooser, where the folder is typed; true once the
+    // settings keep it and the chooser has gone (the settings window stays).
+    void chooseDocumentsFolderInSettings(AppRun& app, const Home& home, const fs::path& folder,
+                                         const std::string& shot = {}) {
+        // The documents folder pop-up, from the settings window's top left.
+        constexpr int kDocumentsPopUpX = 340, kDocumentsPopUpY = 527;
+        const auto settings = openPreferences();
+        ASSERT_TRUE(settings) << app.log();
         const size_t shown = testsupport::occurrences(app.log(), "open panel shown");
         ASSERT_TRUE(testsupport::waitFor([&] {
             clickAt((*settings)[0] + kDocumentsPopUpX, (*settings)[1] + kDocumentsPopUpY);
@@ -736,8 +763,7 @@ protected:
         const fs::path defaults = home.dir / ".config/Lumoro Phone/user-defaults.json";
         auto kept = [&] {
             plat::UserDefaults stored(defaults);
-            lumoro::SettingsArchiver archive(stored, std::make_shared<lumoro::LaunchAtLogin>(home.dir / "autostart"));
-            return archive.documentsFolder() == folder.string();
+            return storedSettings(home, stored).documentsFolder() == folder.string();
         };
         // Return may first take the name field's completion.
         ASSERT_TRUE(testsupport::waitFor([&] {

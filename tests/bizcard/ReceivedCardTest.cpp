@@ -10,7 +10,10 @@
 #include "DocumentsFolderHost.h"
 #include "foundation/FileUtilsHost.h"
 #include "platform/core/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "store/DocumentDownloads.h"
 #include "store/ReceivedDocuments.h"
+#include "store/SettingsArchiver.h"
 
 namespace bizcardtest {
 namespace {
@@ -240,6 +243,93 @@ TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndA
     plat::log::Capture log;
     EXPECT_FALSE(received.fileOf("file_doc2.pdf"));
     EXPECT_TRUE(log.contains("is no longer at")) << log.joined();
+    lumoro::FileUtilsHost::install(nullptr);
+}
+
+// A document announced larger than the automatic downloads' limit waits
+// for the user's Download; that fetches it whatever the limit, and every
+// download's course is told (on its way, failed with its reason, arrived).
+TEST_F(ReceivedCardTest, ADocumentPastTheAutomaticLimitWaitsForTheUsersDownloadWhichTellsHowItGoes) {
+    const fs::path documents = temp.path() / "Documents here";
+    lumoro::FileUtilsHost::install(std::make_shared<foundationtest::DocumentsFolderHost>(documents));
+    fs::create_directories(documents);
+    lumoro::SettingsArchiver& settings = lumoro::SettingsArchiver::instance();
+    const int32_t limitBefore = settings.autoDownloadLimitSize();
+    auto& downloads = lumoro::DocumentDownloads::shared();
+    std::vector<std::string> told;
+    auto token = std::make_shared<int>();
+    lumoro::NotificationCenter::defaultCenter().addObserver(token, lumoro::kDocumentDownloadChanged,
+                                                             [&](const lumoro::NotificationEvent& event) {
+        if (const auto* name = std::any_cast<std::string>(&event.object)) told.push_back(*name);
+    });
+    auto gets = [&] {
+        size_t count = 0;
+        for (const auto& request : service.requests()) count += request.method == "GET";
+        return count;
+    };
+    auto message = [](const std::string& remote, const std::string& content) {
+        lumoro::lumMessage made;
+        made.mType = 3;
+        made.mFilename = remote;
+        made.mContent = content;
+        made.mFromUserId = kHolder;
+        return made;
+    };
+
+    // Limits of 10 and 50 MB; announced sizes in millions of bytes and in thousands.
+    struct Case {
+        int32_t limit;
+        std::string remote, content;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {10485760, "file_a.pdf", "E-FILE-SIZE:20.00M E-FILE-PATH:a.pdf", false},
+        {10485760, "file_b.pdf", "E-FILE-SIZE:10.48M E-FILE-PATH:b.pdf", true},
+        {10485760, "file_c.pdf", "E-FILE-SIZE:999.99KB E-FILE-PATH:c.pdf", true},
+        {52428800, "file_d.pdf", "E-FILE-SIZE:20.00M E-FILE-PATH:d.pdf", true},
+        {52428800, "file_e.pdf", "E-FILE-SIZE:60.00M E-FILE-PATH:e.pdf", false},
+        {10485760, "file_f.pdf", "E-FILE-SIZE:big E-FILE-PATH:f.pdf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        settings.setAutoDownloadLimitSize(c.limit);
+        storeInFileStore(c.remote, "bytes of " + c.remote, kHolder, 0, true);
+        const size_t before = gets();
+        EXPECT_EQ(receiveDocument(c.remote, c.content), std::vector<int>{1});
+        const std::string local = c.content.substr(c.content.rfind(':') + 1);
+        EXPECT_EQ(gets() - before, c.fetched ? 1u : 0u);
+        EXPECT_EQ(fs::exists(documents / local), c.fetched);
+    }
+    settings.setAutoDownloadLimitSize(limitBefore);
+
+    // The user's Download of the waiting one: on its way, then arrived.
+    told.clear();
+    cards->downloadDocumentOf(message("file_a.pdf", "E-FILE-SIZE:20.00M E-FILE-PATH:a.pdf"));
+    EXPECT_TRUE(downloads.stateOf("file_a.pdf").downloading);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fs::exists(documents / "a.pdf") && told.size() == 2; }));
+    EXPECT_EQ(readFile(documents / "a.pdf"), "bytes of file_a.pdf");
+    EXPECT_EQ(told, (std::vector<std::string>{"file_a.pdf", "file_a.pdf"}));
+    EXPECT_FALSE(downloads.stateOf("file_a.pdf").downloading);
+
+    // One the store does not have: failed, with its reason; asked again once it is there, it arrives.
+    told.clear();
+    const auto gone = message("file_gone.pdf", "E-FILE-SIZE:30.00M E-FILE-PATH:gone.pdf");
+    cards->downloadDocumentOf(gone);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(downloads.stateOf("file_gone.pdf").failure, "its download failed");
+    EXPECT_FALSE(fs::exists(documents / "gone.pdf"));
+    storeInFileStore("file_gone.pdf", "bytes at last", kHolder, 0, true);
+    cards->downloadDocumentOf(gone);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fs::exists(documents / "gone.pdf") && told.size() == 4; }));
+    EXPECT_EQ(readFile(documents / "gone.pdf"), "bytes at last");
+    EXPECT_TRUE(downloads.stateOf("file_gone.pdf").failure.empty());
+
+    // A disk without room for what is announced: told at once, nothing asked of the store.
+    const size_t before = gets();
+    cards->downloadDocumentOf(message("file_huge.pdf", "E-FILE-SIZE:900000000.00M E-FILE-PATH:huge.pdf"));
+    EXPECT_EQ(downloads.stateOf("file_huge.pdf").failure, "the disk has no room for it");
+    EXPECT_EQ(gets(), before);
+    lumoro::NotificationCenter::defaultCenter().removeObserver(token.get());
     lumoro::FileUtilsHost::install(nullptr);
 }
 

@@ -154,6 +154,18 @@ protected:
         for (const auto& row : store->getAllMessage()) count += row.msgType == 3 ? 1 : 0;
         return count;
     }
+    // The agent set up, every post answered "ok", and a messaging group open.
+    void openMessagingGroup() {
+        ASSERT_TRUE(setUpOnUdp());
+        service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+        service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+        auto group = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
+        group->wType = 1;
+        group->mLocalUUID = kFilesGroup;
+        group->mRemoteUUID = kFilesGroup;
+        screen->setCurrentConversation1(group);
+        settle();
+    }
     std::shared_ptr<TL_conversation> groupConversation() const {
         auto dialog = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
         dialog->wType = 3;
@@ -280,15 +292,7 @@ TEST_F(ConversationFiles, ADocumentIsPostedToThePeerAndStoredOnlyOnTheServicesOk
 // A messaging group is a one-to-one conversation of the service whose ids
 // are the group's: what is sent there is addressed to the group.
 TEST_F(ConversationFiles, PicturesDocumentsAndVoiceMessagesOfAMessagingGroupGoToTheGroup) {
-    ASSERT_TRUE(setUpOnUdp());
-    service.reply("POST", kFilesOneToOnePost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
-    service.reply("POST", kFilesGroupPost, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
-    auto group = TL_conversation::create(TL_peerUser::create(0), 0, 0, 0, nullptr, 0, 0, 0);
-    group->wType = 1;
-    group->mLocalUUID = kFilesGroup;
-    group->mRemoteUUID = kFilesGroup;
-    screen->setCurrentConversation1(group);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openMessagingGroup());
 
     screen->sendImage(picture("group.png", 60, 30).string(), std::nullopt);
     ASSERT_TRUE(waitForItems(2));
@@ -313,6 +317,46 @@ TEST_F(ConversationFiles, PicturesDocumentsAndVoiceMessagesOfAMessagingGroupGoTo
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(documents[0].field("group_uuid").value_or(""), kFilesGroup);
     EXPECT_EQ(postedMessage(documents[0])->mType, 3);
+    // Every kind is stored in the group's one conversation: its ids, none of the sender's own.
+    const auto rows = store->getAllMessage();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.localUuid, kFilesGroup) << "a row of kind " << row.msgType << " left the group's conversation";
+        EXPECT_EQ(row.remoteUuid, kFilesGroup) << row.msgType;
+    }
+}
+
+// Picked messages of mixed kinds forwarded into the group reach the
+// service in their order, a text after a document after its post, not
+// before the document's upload has ended.
+TEST_F(ConversationFiles, ForwardedMessagesOfMixedKindsArePostedInTheirOrder) {
+    ASSERT_NO_FATAL_FAILURE(openMessagingGroup());
+    const fs::path document = cards->getFolderPathForFileType(13) / "file_plan.pdf";
+    std::ofstream(document, std::ios::binary) << std::string(300000, 'p');
+    const fs::path photo = cards->getFolderPathForFileType(3) / "imagemsg_ridge.jpg";
+    fs::copy_file(picture("ridge.png", 80, 60), photo);
+    auto fileMessage = [](int32_t type, const std::string& name, const std::string& content) {
+        lumMessage message = lumMessage::initTextMessageWithContent(content);
+        message.mType = type;
+        message.mFilename = name;
+        return message;
+    };
+
+    screen->forwardServiceMessages({fileMessage(3, "file_plan.pdf", "E-FILE-SIZE:300.00KB E-FILE-PATH:plan.pdf"),
+                                    lumMessage::initTextMessageWithContent("after the document"),
+                                    fileMessage(2, "imagemsg_ridge.jpg", ""),
+                                    lumMessage::initTextMessageWithContent("after the picture")});
+    auto postedKinds = [&] {
+        std::vector<std::string> kinds;
+        for (const auto& request : service.requests()) {
+            if (request.method != "POST" || (request.path != kFilesOneToOnePost && request.path != kFilesGroupPost)) continue;
+            const auto wire = postedMessage(request);
+            kinds.push_back(!wire ? "?" : wire->mType == 0 ? wire->mContent.value_or("") : std::to_string(wire->mType));
+        }
+        return kinds;
+    };
+    ASSERT_TRUE(uitest::pumpUntil([&] { return postedKinds().size() == 4; }, 20)) << postedKinds().size();
+    EXPECT_EQ(postedKinds(), (std::vector<std::string>{"3", "after the document", "2", "after the picture"}));
 }
 
 TEST_F(ConversationFiles, FilesOfAGibibyteAreRefusedUnreadAndNoFilesAreNotSent) {

@@ -22,7 +22,10 @@
 #include "chat/ui/messagecells/MessageTableCellPhotoView.h"
 #include "chat/ui/messagelist/MessageTableItemDocument.h"
 #include "chat/ui/messagelist/MessageTableItemPhoto.h"
+#include "chat/ui/messagecells/MessageCellSending.h"
 #include "media/images/BluredPhotoImageView.h"
+#include "store/DocumentDownloads.h"
+#include "testsupport/BundleTexts.h"
 #include "platform/ui/DragSource.h"
 #include "schema/local/LocalMessages.h"
 #include "store/CardFolders.h"
@@ -61,6 +64,18 @@ std::shared_ptr<MessageTableItemDocument> schemaDocument(bool withThumb) {
     auto message = TL_localMessage::create(1, 7, TL_peerUser::create(8), false, false, 1500000000, "",
                                            TL_messageMediaDocument::create(document), 0, 0, TL_localMessage::kDelivered);
     return std::dynamic_pointer_cast<MessageTableItemDocument>(MessageTableItem::messageItemFromObject(message));
+}
+
+// The links of an action line, in order.
+std::vector<std::string> linksOf(const plat::AttributedString& text) {
+    std::vector<std::string> links;
+    for (int64_t at = 0; at < text.length();) {
+        plat::TextRange run;
+        const plat::TextStyle style = text.styleAt(at, &run);
+        if (style.link) links.push_back(*style.link);
+        at = run.end() > at ? run.end() : at + 1;
+    }
+    return links;
 }
 
 class DocumentAndPhotoCellsTest : public MediaCellTest {
@@ -121,20 +136,54 @@ TEST_F(DocumentAndPhotoCellsTest, AFileUploadingOrAbsentOffersNeitherOpenNorShow
     for (const Case& c : cases) {
         auto cell = cellFor<MessageTableCellDocumentView>(c.item);
         EXPECT_EQ(cell->cellState(), c.state) << c.item->fileName();
-        const plat::AttributedString text = cell->actionsTextField()->attributedStringValue();
-        std::vector<std::string> links;
-        for (int64_t at = 0; at < text.length();) {
-            plat::TextRange run;
-            const plat::TextStyle style = text.styleAt(at, &run);
-            if (style.link) links.push_back(*style.link);
-            at = run.end() > at ? run.end() : at + 1;
-        }
-        EXPECT_EQ(links, c.links) << c.item->fileName();
+        EXPECT_EQ(linksOf(cell->actionsTextField()->attributedStringValue()), c.links) << c.item->fileName();
         // Opening acts only on a file that is there.
         cell->handleURLClick("show");
     }
     ASSERT_EQ(viewer_->shown.size(), 1u);
     EXPECT_EQ(viewer_->shown[0].filename(), "here.pdf");
+}
+
+// What the cell asks of the list, recorded.
+class RecordingSending : public MessageCellSending {
+public:
+    void resendItem(const MessageTableItemPtr&) override {}
+    void deleteMessageOfItem(const MessageTableItemPtr&) override {}
+    plat::Window* alertWindow() override { return nullptr; }
+    bool inSelectionMode() const override { return false; }
+    void downloadDocumentOfItem(const MessageTableItemPtr& item) override { downloads.push_back(item); }
+    std::vector<MessageTableItemPtr> downloads;
+};
+
+// A received document's own download: on its way the cell says so and
+// offers nothing; failed, it says why beside "Download", which asks the
+// list to fetch it again.
+TEST_F(DocumentAndPhotoCellsTest, AServiceDocumentsDownloadIsToldInItsCellAndAFailedOneOffersDownloadAgain) {
+    LocalizedStringTable::install(std::make_shared<testsupport::BundleTexts>());
+    auto& downloads = DocumentDownloads::shared();
+    auto item = serviceDocument("walk.pdf", "file_walk.pdf");
+    auto sending = std::make_shared<RecordingSending>();
+    ASSERT_TRUE(downloads.begin("file_walk.pdf"));
+    auto cell = cellFor<MessageTableCellDocumentView>(item);
+    cell->setSending(sending);
+    EXPECT_EQ(cell->cellState(), media_cell::Downloading);
+    EXPECT_EQ(cell->actionsTextField()->attributedStringValue().utf8(), "Downloading...");
+    EXPECT_TRUE(linksOf(cell->actionsTextField()->attributedStringValue()).empty());
+
+    downloads.end("file_walk.pdf", std::string("its download failed"));
+    cell->setItem(item);
+    EXPECT_EQ(cell->cellState(), media_cell::Absent);
+    const plat::AttributedString told = cell->actionsTextField()->attributedStringValue();
+    EXPECT_EQ(told.utf8().rfind("Download failed.", 0), 0u) << told.utf8();
+    EXPECT_EQ(linksOf(told), std::vector<std::string>{"download"});
+    cell->handleURLClick("download");
+    ASSERT_EQ(sending->downloads.size(), 1u);
+    EXPECT_EQ(sending->downloads[0], item);
+    // The attach button's click asks the same.
+    cell->attachClicked();
+    EXPECT_EQ(sending->downloads.size(), 2u);
+    downloads.end("file_walk.pdf", std::nullopt);
+    LocalizedStringTable::install(nullptr);
 }
 
 TEST_F(DocumentAndPhotoCellsTest, ShowInFolderSendsOneShowItemsWithTheFileUriAndNamesReachingOutRevealNothing) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "foundation/AesCbcStream.h"
 #include "foundation/AesHelpers.h"
 #include "platform/core/UserDefaults.h"
 #include "testsupport/TestEnvironment.h"
@@ -166,4 +169,50 @@ TEST(AesHelpersTest, DecryptionIntoABufferMatchesTheWholeBufferFormInPlaceToo) {
     EXPECT_FALSE(decryptUsingAESKey1Into(sealed.data(), 0, kKey16, out.data())) << "empty";
     EXPECT_FALSE(decryptUsingAESKey1Into(sealed.data(), sealed.size(), bytes("0123456789abcdeX"), out.data()))
         << "another key fails its padding";
+}
+
+namespace {
+
+// The text run through the stream in pieces of `piece` bytes (the last one shorter).
+std::optional<ByteBuffer> throughStream(AesCbcStream& stream, const ByteBuffer& in, size_t piece) {
+    ByteBuffer out(in.size() + 2 * AesCbcStream::kBlock);
+    size_t written = 0;
+    for (size_t at = 0; at < in.size(); at += piece) {
+        const auto made = stream.update(in.data() + at, std::min(piece, in.size() - at), out.data() + written);
+        if (!made) return std::nullopt;
+        written += *made;
+    }
+    const auto last = stream.finish(out.data() + written);
+    if (!last) return std::nullopt;
+    out.resize(written + *last);
+    return out;
+}
+
+}  // namespace
+
+// Either way, in pieces of any size, the stream gives the whole-buffer
+// forms' bytes; a decryption whose padding or length is wrong ends in none.
+TEST(AesHelpersTest, TheStreamInPiecesGivesTheWholeBufferFormsBytesBothWays) {
+    using Direction = AesCbcStream::Direction;
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{100003}}) {
+        ByteBuffer plain(size);
+        for (size_t i = 0; i < size; ++i) plain[i] = uint8_t(i * 131 + 7);
+        const ByteBuffer sealed = *encryptedDataUsingAESKey1(plain, kKey16);
+        for (const size_t piece : {size_t{1}, size_t{7}, size_t{16}, size_t{4096}, size_t{1} << 20}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes in pieces of " + std::to_string(piece));
+            auto encrypting = AesCbcStream::withFileStoreVector(kKey16, Direction::Encrypt);
+            auto decrypting = AesCbcStream::withFileStoreVector(kKey16, Direction::Decrypt);
+            ASSERT_TRUE(encrypting && decrypting);
+            EXPECT_EQ(throughStream(*encrypting, plain, piece), sealed);
+            EXPECT_EQ(throughStream(*decrypting, sealed, piece), plain);
+        }
+    }
+    ByteBuffer badPadding = *encryptedDataUsingAESKey1(bytes("a walk along the ridge"), kKey16);
+    badPadding.back() ^= 0x5A;
+    const ByteBuffer cut = ByteBuffer(badPadding.begin(), badPadding.end() - 7);
+    for (const ByteBuffer& wrong : {badPadding, cut}) {
+        auto decrypting = AesCbcStream::withFileStoreVector(kKey16, Direction::Decrypt);
+        EXPECT_FALSE(throughStream(*decrypting, wrong, 5));
+    }
+    EXPECT_FALSE(AesCbcStream::withFileStoreVector(bytes("short"), Direction::Decrypt));
 }

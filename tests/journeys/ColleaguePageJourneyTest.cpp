@@ -19,7 +19,6 @@
 
 #include "JourneyFixture.h"
 #include "PushedFiles.h"
-#include "TimeBands.h"
 
 namespace apptest {
 namespace {
@@ -137,25 +136,7 @@ TEST_F(JourneyTest, F12TwoTextsAndAPictureForwardedIntoTheGroupReachCarolAndBobs
     ASSERT_TRUE(openConversation(alice, window, kBob.phone)) << alice.log();
 
     // The three picked by their time stamps; the composer's Forward button; the group's row.
-    const auto [left, top, width, height] = window;
-    const int viewRight = left + width, listTop = top + 110, listBottom = top + height - 58;
-    const ScreenRect timeColumn{viewRight - 70, listTop, 50, listBottom - listTop};
-    std::vector<int> bands;
-    ASSERT_TRUE(waitFor([&] {
-        const auto shot = shootSettled("journey-f12-bobs-three.png");
-        return shot && (bands = timeBands(*shot, timeColumn)).size() == 3;
-    }, 20)) << bands.size() << " time stamps in the list";
-    for (size_t n = 0; n < bands.size(); ++n) {
-        const std::string picked = std::to_string(n + 1) + " messages picked";
-        ASSERT_TRUE(waitFor([&] {
-            clickAt(viewRight - 45, bands[n]);
-            return alice.waitForLog(picked, 2);
-        }, 10)) << alice.log();
-    }
-    ASSERT_TRUE(waitFor([&] {
-        clickAt(viewRight - 50, top + height - 29);
-        return alice.waitForLog("the forward panel is asked for 3 picked messages", 2);
-    }, 10)) << alice.log();
+    ASSERT_NO_FATAL_FAILURE(pickAllAndAskToForward(alice, window, 3, "journey-f12-bobs-three.png"));
     shoot("journey-f12-forward-panel.png");
     const auto groupRow = loggedRowOf(alice.log(), group);
     ASSERT_TRUE(groupRow) << alice.log();

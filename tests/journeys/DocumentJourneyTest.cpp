@@ -17,6 +17,7 @@
 #include "ErrorButton.h"
 #include "JourneyFixture.h"
 #include "LinkLines.h"
+#include "PushedFiles.h"
 
 namespace apptest {
 namespace {
@@ -195,6 +196,112 @@ TEST_F(JourneyTest, ARefusedDocumentShowsTheSendErrorAndAnUnknownGroupTheClients
     EXPECT_TRUE(alice.waitForLog("the group's record has no name: the title reads as an unnamed group's", 20)) << alice.log();
     ASSERT_TRUE(shootSettled("journey-unknown-group.png"));
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// Red text of a document cell whose download failed, on that screen's shot.
+int failedTextPixels(const ScreenPixels& screen, const std::array<int, 4>& window) {
+    int count = 0;
+    for (int y = window[1] + 100; y < std::min(screen.height(), window[1] + window[3] - 60); ++y)
+        for (int x = window[0] + 300; x < window[0] + window[2] - 10; ++x) {
+            const plat::Color c = screen.at(x, y);
+            if (c.red * 255 > 170 && c.green * 255 < 80 && c.blue * 255 < 90) ++count;
+        }
+    return count;
+}
+
+// Documents past the 16 MB of a service reply, as bob sends them to alice,
+// who chose 50 MB as her automatic downloads' limit: a 20 MB one arrives by
+// itself, whole; a 60 MB one waits in its cell until alice clicks its
+// "Download", then arrives whole; one the file store does not give says so
+// in its cell, and its "Download" tries again.
+TEST_F(JourneyTest, DocumentsPastSixteenMegabytesArriveWholeByThemselvesOrWhenDownloadIsClicked) {
+    const auto aliceHome = homeFor(), bobHome = homeFor();
+    const fs::path twenty = bobHome->dir / "route-20.pdf", sixty = bobHome->dir / "maps-60.pdf";
+    std::ofstream(twenty, std::ios::binary) << pdfOfAbout(20000000);
+    std::ofstream(sixty, std::ios::binary) << pdfOfAbout(60000000);
+    const fs::path received = aliceHome->dir / "Downloads";
+
+    // Alice chooses the 50 MB limit here first; then she runs on a screen of her own.
+    {
+        AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, x.display());
+        ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+        ASSERT_NO_FATAL_FAILURE(chooseDownloadLimitInSettings(alice, *aliceHome, 1, 52428800));
+        shoot("journey-large-documents-limit.png");
+        EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+    }
+    UserScreen aliceScreen;
+    ASSERT_TRUE(aliceScreen.start()) << aliceScreen.error();
+    AppRun alice(LUMORO_APP_PATH, {}, *aliceHome, aliceScreen.display());
+    ASSERT_TRUE(alice.waitForLog("getOfflineMessage successful", 60)) << alice.log();
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(bob, kBob, window));
+    ASSERT_TRUE(openFromContactsOn(x, bob, window, kAlice.phone)) << bob.log();
+
+    ASSERT_NO_FATAL_FAILURE(attachThroughTheChooser(bob, window, twenty));
+    ASSERT_TRUE(alice.waitForLog("is saved as " + (received / twenty.filename()).string(), 120))
+        << bob.log() << alice.log();
+    EXPECT_EQ(sha256Of(received / twenty.filename()), sha256Of(twenty));
+
+    const std::string waits = "waits for the user's Download";
+    ASSERT_NO_FATAL_FAILURE(attachThroughTheChooser(bob, window, sixty));
+    ASSERT_TRUE(alice.waitForLog(waits, 120)) << bob.log() << alice.log();
+    EXPECT_FALSE(fs::exists(received / sixty.filename()));
+
+    // Her cell of it offers "Download" (the lowest link, a single one); a click fetches it.
+    const auto aliceWindow = mainWindowOn(aliceScreen);
+    ASSERT_TRUE(aliceWindow);
+    ASSERT_TRUE(openConversationOn(aliceScreen, alice, *aliceWindow, kBob.phone)) << alice.log();
+    auto lowestLink = [&](const std::string& shotName) {
+        const fs::path shot = screenshotFolder() / shotName;
+        LinkLine line, previous;
+        waitFor([&] {
+            if (!aliceScreen.screenshot(shot)) return false;
+            const auto pixels = ScreenPixels::load(shot);
+            if (!pixels) return false;
+            previous = line;
+            line = lowestLinkLine(*pixels, *aliceWindow);
+            return line.left > 0 && line.y == previous.y && line.left == previous.left;
+        }, 30);
+        return line;
+    };
+    auto clickDownload = [&](const LinkLine& line) {
+        const size_t clicked = testsupport::occurrences(alice.log(), "the document cell's Download is clicked");
+        return waitFor([&] {
+            testsupport::runCommand(aliceScreen.env() + "xdotool mousemove " + std::to_string((line.left + line.right) / 2) +
+                                    " " + std::to_string(line.y) + " click 1");
+            return waitFor([&] {
+                return testsupport::occurrences(alice.log(), "the document cell's Download is clicked") > clicked;
+            }, 3);
+        }, 20);
+    };
+    LinkLine download = lowestLink("journey-large-documents-waiting.png");
+    ASSERT_GT(download.left, 0) << alice.log();
+    EXPECT_FALSE(opensAndShowsInFolder(download)) << "the waiting document offers Open";
+    ASSERT_TRUE(clickDownload(download)) << alice.log();
+    ASSERT_TRUE(alice.waitForLog("is saved as " + (received / sixty.filename()).string(), 120)) << alice.log();
+    EXPECT_EQ(sha256Of(received / sixty.filename()), sha256Of(sixty));
+    EXPECT_TRUE(opensAndShowsInFolder(lowestLink("journey-large-documents-arrived.png"))) << alice.log();
+
+    // One the file store does not give: its cell says so in red, and "Download" tries again.
+    const std::string remote = "file_gone.pdf", document = pdfOfAbout(3000);
+    testsupport::ChatService& chat = org.chat();
+    ASSERT_TRUE(chat.push(kAlice.phone, pushedFromBob(fileMessage(3, "E-FILE-SIZE:3.33KB E-FILE-PATH:gone.pdf", remote),
+                                                      "bob-gone", 1900000000000)));
+    ASSERT_TRUE(alice.waitForLog("the document cell tells its download failed", 60)) << alice.log();
+    const fs::path failedShot = screenshotFolder() / "journey-large-documents-failed.png";
+    EXPECT_TRUE(waitFor([&] {
+        if (!aliceScreen.screenshot(failedShot)) return false;
+        const auto pixels = ScreenPixels::load(failedShot);
+        return pixels && failedTextPixels(*pixels, *aliceWindow) > 40;
+    }, 20)) << "the failed download is not told in its cell";
+    ASSERT_TRUE(storeSealedDocument(*org.organisation, remote, kBob.phone, document));
+    ASSERT_TRUE(clickDownload(lowestLink("journey-large-documents-failed-link.png"))) << alice.log();
+    ASSERT_TRUE(alice.waitForLog("is saved as " + (received / "gone.pdf").string(), 60)) << alice.log();
+    EXPECT_EQ(testsupport::readFile(received / "gone.pdf"), document);
+
+    EXPECT_EQ(quitWithCtrlQ(bob), 0) << bob.log();
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
 }
 
 // The size a document's message gives it: kilobytes with their fraction.

@@ -13,6 +13,7 @@
 
 #include "Organisation.h"
 #include "ProcessFixture.h"
+#include "TimeBands.h"
 
 namespace apptest {
 
@@ -296,6 +297,32 @@ protected:
         ASSERT_TRUE(geometry);
         window = *geometry;
         ASSERT_TRUE(openConversation(app, window, kBob.phone)) << app.log();
+    }
+
+    // Picks the `count` messages of the open conversation by their time
+    // stamps (its list settled, shot as `shotName`), then the composer's
+    // Forward button: up to the forward panel asked for them.
+    void pickAllAndAskToForward(AppRun& app, const std::array<int, 4>& window, size_t count,
+                                const std::string& shotName) {
+        const auto [left, top, width, height] = window;
+        const int viewRight = left + width, listTop = top + 110, listBottom = top + height - 58;
+        const ScreenRect timeColumn{viewRight - 70, listTop, 50, listBottom - listTop};
+        std::vector<int> bands;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const auto shot = shootSettled(shotName);
+            return shot && (bands = timeBands(*shot, timeColumn)).size() == count;
+        }, 20)) << bands.size() << " time stamps in the list";
+        for (size_t n = 0; n < bands.size(); ++n) {
+            const std::string picked = std::to_string(n + 1) + " messages picked";
+            ASSERT_TRUE(testsupport::waitFor([&] {
+                clickAt(viewRight - 45, bands[n]);
+                return app.waitForLog(picked, 2);
+            }, 10)) << app.log();
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            clickAt(viewRight - 50, top + height - 29);
+            return app.waitForLog("the forward panel is asked for " + std::to_string(count) + " picked messages", 2);
+        }, 10)) << app.log();
     }
 
     // Opens the call-queue list from the account tab: true once the program says so.

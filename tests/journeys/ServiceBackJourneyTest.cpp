@@ -20,29 +20,20 @@ namespace {
 
 using testsupport::waitFor;
 
-TEST_F(JourneyTest, ATextWrittenWhileTheServiceIsAwayGoesOnceWhenItIsBackWithoutAClick) {
-    testsupport::ChatService& chat = org.chat();
-    const auto home = homeFor();
-    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
-    ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
-    std::array<int, 4> window{};
-    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, alice, window));
-    ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
-
-    // The stored row holds the message JSON, its words in Base64.
-    auto rowsWith = [](const std::string& text) {
+class ServiceBackTest : public JourneyTest {
+protected:
+    // Alice signed in, in bob's conversation, her composer holding the keyboard.
+    void startInBobsConversation(AppRun& alice, std::array<int, 4>& window) {
+        ASSERT_NO_FATAL_FAILURE(signIn(alice, kAlice));
+        ASSERT_NO_FATAL_FAILURE(openBobsConversation(org.chat(), alice, window));
+        ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
+    }
+    // The stored rows of that text: the row holds the message JSON, its words in Base64.
+    static std::string rowsWith(const std::string& text) {
         return " from MessagesTab where Message_Content like '%\"" + lumoro::base64StringFromText(text) + "\"%'";
-    };
-    auto stateOf = [&](const std::string& text) { return storeQuery(*home, "select Message_State" + rowsWith(text)); };
-    auto postsOf = [&](const std::string& text) {
-        size_t count = 0;
-        for (const PostedText& posted : postedTextsTo(chat, kBob.phone))
-            if (posted.text == text) ++count;
-        return count;
-    };
-    auto rows = [&] { return storeQuery(*home, "select ID, Message_State, Message_Content from MessagesTab"); };
-    // The new row slides in: the button counts once two shots agree.
-    auto errorButton = [&](const std::string& shotName) {
+    }
+    // The error button of the list, once two shots in a row agree on it (a new row slides in).
+    std::optional<std::pair<int, int>> settledErrorButton(const std::array<int, 4>& window, const std::string& shotName) {
         std::optional<std::pair<int, int>> button, previous;
         waitFor([&] {
             previous = button;
@@ -51,12 +42,30 @@ TEST_F(JourneyTest, ATextWrittenWhileTheServiceIsAwayGoesOnceWhenItIsBackWithout
             return button.has_value() && button == previous;
         }, 20);
         return button;
-    };
+    }
     // Whether the button is still drawn where it was.
-    auto buttonAt = [&](std::pair<int, int> spot, const std::string& shotName) {
+    bool buttonAt(std::pair<int, int> spot, const std::string& shotName) {
         const auto shot = shoot(shotName);
         return shot && errorButtonIn(*shot, {spot.first - 28, spot.second - 20, 40, 40}).has_value();
+    }
+};
+
+TEST_F(ServiceBackTest, ATextWrittenWhileTheServiceIsAwayGoesOnceWhenItIsBackWithoutAClick) {
+    testsupport::ChatService& chat = org.chat();
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(startInBobsConversation(alice, window));
+
+    auto stateOf = [&](const std::string& text) { return storeQuery(*home, "select Message_State" + rowsWith(text)); };
+    auto postsOf = [&](const std::string& text) {
+        size_t count = 0;
+        for (const PostedText& posted : postedTextsTo(chat, kBob.phone))
+            if (posted.text == text) ++count;
+        return count;
     };
+    auto rows = [&] { return storeQuery(*home, "select ID, Message_State, Message_Content from MessagesTab"); };
+    auto errorButton = [&](const std::string& shotName) { return settledErrorButton(window, shotName); };
     auto writeWhileAway = [&](const std::string& text) {
         chat.stop();
         xdotool("type --delay 30 '" + text + "'");
@@ -100,6 +109,50 @@ TEST_F(JourneyTest, ATextWrittenWhileTheServiceIsAwayGoesOnceWhenItIsBackWithout
     EXPECT_TRUE(refused) << "the refused text lost its error button";
     EXPECT_EQ(storeQuery(*home, "select count(*)" + rowsWith("turned down")), "1");
     chat.setRefusePosts(false);
+
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// A text that failed while the service was away, then a log-out and a
+// sign-in again while it is still away: once it is back, the text goes by
+// itself, once, and the text written after it goes after it.
+TEST_F(ServiceBackTest, ATextFailedWhileTheServiceIsAwayGoesWhenItIsBackAfterTheNextSignIn) {
+    testsupport::ChatService& chat = org.chat();
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(startInBobsConversation(alice, window));
+
+    auto state = [&] { return storeQuery(*home, "select Message_State" + rowsWith("before the log-out")); };
+    auto posted = [&] {
+        std::vector<std::string> texts;
+        for (const PostedText& text : postedTextsTo(chat, kBob.phone)) texts.push_back(text.text);
+        return texts;
+    };
+    chat.stop();
+    xdotool("type --delay 30 'before the log-out'");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return state() == "4"; }, 30)) << alice.log();
+
+    ASSERT_NO_FATAL_FAILURE(logOut(alice));
+    ASSERT_NO_FATAL_FAILURE(signInAgain(alice, kAlice));
+    ASSERT_TRUE(waitFor([&] { return !org.kamailio.bindings(kAlice.phone).empty(); }, 30)) << alice.log();
+    ASSERT_TRUE(openConversation(alice, window, kBob.phone)) << alice.log();
+    const auto button = settledErrorButton(window, "journey-service-away-signed-in-again.png");
+    ASSERT_TRUE(button) << "no error button beside the text written while the service was away";
+    EXPECT_TRUE(posted().empty());
+
+    const size_t opens = testsupport::occurrences(alice.log(), "开启成功");
+    chat.start();
+    ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(alice.log(), "开启成功") > opens; }, 90)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return state() == "2"; }, 20)) << alice.log();
+    EXPECT_TRUE(waitFor([&] { return !buttonAt(*button, "journey-service-back-signed-in-again.png"); }, 20))
+        << "the error button stayed beside the delivered text";
+    ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
+    xdotool("type --delay 30 'and after it'");
+    xdotool("key Return");
+    EXPECT_TRUE(waitFor([&] { return posted().size() == 2; }, 20)) << alice.log();
+    EXPECT_EQ(posted(), (std::vector<std::string>{"before the log-out", "and after it"}));
 
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }

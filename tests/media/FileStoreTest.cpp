@@ -5,12 +5,14 @@
 #include <climits>
 #include <filesystem>
 #include <tuple>
+#include <vector>
 
 #include "FileStoreFixture.h"
 #include "foundation/StringUtils.h"
 #include "media/filestore/FileStoreReply.h"
 #include "media/filestore/FileStoreSettings.h"
 #include "platform/core/Log.h"
+#include "platform/core/StandardFolders.h"
 
 using lumoro::FileStoreError;
 using lumoro::qorbUtils;
@@ -34,6 +36,26 @@ std::string hexOf(const std::string& text) {
         hex += digits[c & 15];
     }
     return hex;
+}
+
+// Replies in place of a file, beside `good` (a sealed file), and the error each is.
+struct NoFileCase {
+    std::string label;
+    testsupport::Reply reply;
+    std::string domain;
+};
+std::vector<NoFileCase> repliesThatAreNoFile(const std::string& good) {
+    std::string badPadding = good;
+    badPadding.back() = static_cast<char>(badPadding.back() ^ 0x5A);
+    return {
+        {"error page with status 500", testsupport::Reply::text("<html>oops</html>", "text/html", 500), FileStoreError::kHttpStatus},
+        {"encrypted bytes with status 404", testsupport::Reply::text(good, "application/octet-stream", 404), FileStoreError::kHttpStatus},
+        {"html with status 200", testsupport::Reply::text("<html>login</html>", "text/html"), FileStoreError::kUndecryptable},
+        {"truncated", testsupport::Reply::text(good.substr(0, good.size() - 7), "application/octet-stream"), FileStoreError::kUndecryptable},
+        {"bad padding", testsupport::Reply::text(badPadding, "application/octet-stream"), FileStoreError::kUndecryptable},
+        {"empty", testsupport::Reply::text("", "application/octet-stream"), FileStoreError::kUndecryptable},
+        {"server error object", testsupport::Reply::json({{"errcode", 9}, {"detail", {{"message", "gone"}}}}), "gone"},
+    };
 }
 
 }  // namespace
@@ -259,6 +281,38 @@ TEST_F(FileStoreFixture, DocumentIsKeptUnderItsLocalNameDecryptedWithTheRemoteNa
     EXPECT_EQ(readFile(localFile(13, "report.pdf")), document);
 }
 
+// A document comes to a file as it arrives and is decrypted from there: one
+// past the 16 MB cap on service replies arrives whole; one that is no file
+// is an error as a picture's is; nothing is left where documents arrive.
+TEST_F(FileStoreFixture, ADocumentPastTheServiceRepliesCapArrivesWholeAndOneThatIsNoFileLeavesNothing) {
+    const std::string remote = "file_big.pdf";
+    const std::string path = std::string("/msgfile/") + kOwnerFolder + "/" + remote;
+    const fs::path arriving = plat::folders::caches() / plat::folders::kAppFolderName / "arriving";
+    const std::string large = "%PDF-1.4 " + media_test::randomBytes((20u << 20) + 3);
+    organisation.storeFile(path, encrypted(large, remote, "1001"));
+    Outcome outcome;
+    client.downloadDocument(remote, "big.pdf", "", 13, "1001", recordInto(outcome));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return outcome.called; }, 60));
+    EXPECT_FALSE(outcome.error) << (outcome.error ? outcome.error->domain : "");
+    EXPECT_TRUE(readFile(localFile(13, "big.pdf")) == large) << "the large document did not arrive whole";
+    EXPECT_TRUE(fs::is_empty(arriving));
+
+    std::vector<NoFileCase> cases = repliesThatAreNoFile(encrypted(media_test::randomBytes(100000), remote, "1001"));
+    cases.push_back({"broken transfer", testsupport::Reply::closedConnection(), FileStoreError::kTransport});
+    for (const NoFileCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        service.reply("GET", path, c.reply);
+        Outcome failed;
+        client.downloadDocument(remote, "bad.pdf", "", 13, "1001", recordInto(failed));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return failed.called; }));
+        ASSERT_TRUE(failed.error);
+        EXPECT_EQ(failed.error->domain, c.domain);
+        EXPECT_FALSE(fs::exists(localFile(13, "bad.pdf")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(localFile(13, "").parent_path()), {}), 1) << "no partial files";
+        EXPECT_TRUE(fs::is_empty(arriving));
+    }
+}
+
 TEST_F(FileStoreFixture, ADownloadIsWrittenPastLinksPlantedAtItsTemporaryNamesAndALongNameFits) {
     const std::string remote = "file_0A1C.pdf";
     const std::string document = "%PDF-1.4 " + media_test::randomBytes(300);
@@ -335,24 +389,7 @@ TEST_F(FileStoreFixture, EmptyDownloadNameIsRefusedAndNeverAnswered) {
 TEST_F(FileStoreFixture, DownloadsThatAreNoFileAreErrorsAndLeaveNothing) {
     const std::string name = "imagemsg_bad.jpg";
     const std::string path = std::string("/msgimage/") + kOwnerFolder + "/" + name;
-    const std::string good = encrypted(media_test::randomBytes(1000), name, "1001");
-    std::string badPadding = good;
-    badPadding.back() = static_cast<char>(badPadding.back() ^ 0x5A);
-    struct Case {
-        std::string label;
-        testsupport::Reply reply;
-        std::string domain;
-    };
-    const Case cases[] = {
-        {"error page with status 500", testsupport::Reply::text("<html>oops</html>", "text/html", 500), FileStoreError::kHttpStatus},
-        {"encrypted bytes with status 404", testsupport::Reply::text(good, "application/octet-stream", 404), FileStoreError::kHttpStatus},
-        {"html with status 200", testsupport::Reply::text("<html>login</html>", "text/html"), FileStoreError::kUndecryptable},
-        {"truncated", testsupport::Reply::text(good.substr(0, good.size() - 7), "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"bad padding", testsupport::Reply::text(badPadding, "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"empty", testsupport::Reply::text("", "application/octet-stream"), FileStoreError::kUndecryptable},
-        {"server error object", testsupport::Reply::json({{"errcode", 9}, {"detail", {{"message", "gone"}}}}), "gone"},
-    };
-    for (const Case& c : cases) {
+    for (const NoFileCase& c : repliesThatAreNoFile(encrypted(media_test::randomBytes(1000), name, "1001"))) {
         SCOPED_TRACE(c.label);
         service.reply("GET", path, c.reply);
         Outcome outcome;

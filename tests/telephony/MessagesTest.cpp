@@ -322,6 +322,46 @@ TEST_F(MessagesTest, TextsThatFoundNoServiceArePostedOnceInOrderWhenThePushSocke
     EXPECT_EQ(posted().size(), 7u) << "a delivered text is not posted again";
 }
 
+// Across a log-out: the same user's next sign-in posts them once the
+// service is back; another user's sign-in never posts them.
+TEST_F(MessagesTest, TextsThatFoundNoServiceWaitForTheSameUsersNextSignInAndNeverGoUnderAnothers) {
+    ASSERT_TRUE(setUpOnUdp());
+    const std::string route = "/v1.4/instant/messaging";
+    auto posts = [&] { return service.requestsTo("POST", route).size(); };
+    auto send = [&](const std::string& words) {
+        const std::string text = messageJson({{"msg_type", "0"}, {"msg_content", words}, {"local_msg_id", words}});
+        return center->sendMsgToPhone("bob", "alice", "bob-uuid", text, 0)->ID;
+    };
+    auto stateOf = [&](int32_t row) { return store->getMessageByID(row)->msgState; };
+    auto signInAgainAs = [&](const std::string& user) {
+        center->tearDownSip();
+        defaults->set("myPhone", user);
+        return setUpOnUdp();
+    };
+
+    service.reply("POST", route, testsupport::Reply::closedConnection());
+    const int32_t first = send("before the log-out");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return stateOf(first) == 4 && center->sendingMsgArray().empty(); }, 10));
+    service.reply("POST", route, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    ASSERT_TRUE(signInAgainAs("alice"));
+    NotificationCenter::defaultCenter().post(lumoro::kWebSocketDidOpenNote);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return stateOf(first) == 2; }, 10));
+    EXPECT_EQ(posts(), 2u);
+
+    service.reply("POST", route, testsupport::Reply::closedConnection());
+    const int32_t second = send("before another user");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return stateOf(second) == 4 && center->sendingMsgArray().empty(); }, 10));
+    service.reply("POST", route, testsupport::Reply::json({{"response", {{"status", "ok"}}}}));
+    ASSERT_TRUE(signInAgainAs("carol"));
+    NotificationCenter::defaultCenter().post(lumoro::kWebSocketDidOpenNote);
+    // Carol's own text to the same conversation goes after anything posted again before it.
+    const int32_t carols = send("carol's own");
+    ASSERT_TRUE(uitest::pumpUntil([&] { return stateOf(carols) == 2; }, 10));
+    EXPECT_EQ(posts(), 4u) << "alice's text went under carol's sign-in";
+    EXPECT_EQ(stateOf(second), 4);
+    defaults->set("myPhone", "alice");
+}
+
 TEST_F(MessagesTest, BadBodiesAreLoggedAndDroppedWithoutLosingWhatIsStored) {
     ASSERT_TRUE(setUpOnUdp());
     PostCounter received(Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);

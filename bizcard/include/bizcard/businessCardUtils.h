@@ -195,7 +195,13 @@ public:
     void receiveBizcard(const lumMessage& message, ReceiveCallback callback) override;
     // Fetches the file (key: the sender) into its kind folder, a document into
     // the documents folder under a name of its own there (ReceivedDocuments); 1 or 0.
+    // A document announced larger than the automatic downloads' limit of the
+    // settings is not fetched: it waits for the user's "Download" (1).
     void receiveFileMessage(const lumMessage& message, ReceiveCallback callback) override;
+    // The user's "Download" of a received document, of any size: fetched as
+    // above while the disk has room for it; how it goes is told through
+    // DocumentDownloads.
+    void downloadDocumentOf(const lumMessage& message);
     void notifyBizcardDownloaded(const lumMessage& message) const;
     // The content type and kind folder of a message file, told by its name:
     // ".jpg" an image (3), ".m4a" a voice message (2), else a document (13).

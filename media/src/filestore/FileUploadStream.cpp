@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "foundation/AesCbcEncryptStream.h"
+#include "foundation/AesCbcStream.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +23,7 @@ struct FileClose {
 // handed out from a staging buffer as the client takes them.
 class Pass {
 public:
-    Pass(std::unique_ptr<std::FILE, FileClose> file, uint64_t plainSize, std::unique_ptr<AesCbcEncryptStream> cipher)
+    Pass(std::unique_ptr<std::FILE, FileClose> file, uint64_t plainSize, std::unique_ptr<AesCbcStream> cipher)
         : file_(std::move(file)), plainLeft_(plainSize), cipher_(std::move(cipher)) {}
 
     std::optional<size_t> read(char* buffer, size_t room) {
@@ -47,7 +47,7 @@ private:
             staged_ = want;
             return true;
         }
-        staging_.resize(want + AesCbcEncryptStream::kBlock);
+        staging_.resize(want + AesCbcStream::kBlock);
         std::optional<size_t> sealed = cipher_->update(plain_.data(), want, staging_.data());
         if (!sealed) return false;
         staged_ = *sealed;
@@ -58,7 +58,7 @@ private:
     bool finish() {
         if (!cipher_ || finished_) return false;
         finished_ = true;
-        staging_.resize(AesCbcEncryptStream::kBlock);
+        staging_.resize(AesCbcStream::kBlock);
         std::optional<size_t> last = cipher_->finish(staging_.data());
         if (!last || *last == 0) return false;
         staged_ = *last;
@@ -67,7 +67,7 @@ private:
 
     std::unique_ptr<std::FILE, FileClose> file_;
     uint64_t plainLeft_;
-    std::unique_ptr<AesCbcEncryptStream> cipher_;
+    std::unique_ptr<AesCbcStream> cipher_;
     std::vector<uint8_t> plain_;
     std::vector<uint8_t> staging_;
     size_t staged_ = 0;
@@ -82,18 +82,18 @@ std::shared_ptr<const HttpBodyStream> FileUploadStream::of(const fs::path& path,
     if (!fs::is_regular_file(path, error)) return nullptr;
     const uint64_t plainSize = fs::file_size(path, error);
     if (error) return nullptr;
-    if (key && !AesCbcEncryptStream::withFileStoreVector(*key)) return nullptr;
+    if (key && !AesCbcStream::withFileStoreVector(*key)) return nullptr;
     {
         std::unique_ptr<std::FILE, FileClose> probe(std::fopen(path.c_str(), "rb"));
         if (!probe) return nullptr;
     }
     auto body = std::make_shared<HttpBodyStream>();
-    body->size = key ? AesCbcEncryptStream::sealedSize(plainSize) : plainSize;
+    body->size = key ? AesCbcStream::sealedSize(plainSize) : plainSize;
     body->open = [path, key, plainSize]() -> HttpBodyStream::Reader {
         std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
         if (!file) return nullptr;
-        std::unique_ptr<AesCbcEncryptStream> cipher;
-        if (key && !(cipher = AesCbcEncryptStream::withFileStoreVector(*key))) return nullptr;
+        std::unique_ptr<AesCbcStream> cipher;
+        if (key && !(cipher = AesCbcStream::withFileStoreVector(*key))) return nullptr;
         auto pass = std::make_shared<Pass>(std::move(file), plainSize, std::move(cipher));
         return [pass](char* buffer, size_t room) { return pass->read(buffer, room); };
     };

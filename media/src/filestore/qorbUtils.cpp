@@ -8,11 +8,17 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include "foundation/AesCbcStream.h"
 #include "foundation/AesHelpers.h"
 #include "foundation/StringUtils.h"
 #include "media/filestore/FileStoreReply.h"
@@ -21,6 +27,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
 #include "platform/core/FolderDescriptor.h"
+#include "platform/core/StandardFolders.h"
 #include "service/HttpClient.h"
 #include "service/LogRedactor.h"
 #include "service/ServiceSettings.h"
@@ -57,6 +64,10 @@ struct qorbUtils::DownloadPlan {
     plat::FolderDescriptorPtr folder;
     bool encrypted = false;
     ByteBuffer key;
+    // A document's: where the reply's bytes arrive, as they come, before
+    // they are judged, decrypted and put in place, so that a document of
+    // any size is never held in memory whole. Empty: the body comes into memory.
+    fs::path arriving;
 };
 
 namespace {
@@ -123,15 +134,15 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Written beside the file and put in its place when whole, so a reader
-// never sees half of it. Everything goes through the folder's descriptor:
-// the folder renamed away (and a link put in its place) meanwhile keeps
-// the bytes in the folder itself.
-bool writeInPlace(const plat::FolderDescriptor& folder, const std::string& name, const char* data, size_t size) {
+// Written beside the file (by `write`, into the descriptor it is given)
+// and put in its place when whole, so a reader never sees half of it.
+// Everything goes through the folder's descriptor: the folder renamed away
+// (and a link put in its place) meanwhile keeps the bytes in the folder itself.
+bool writeInPlace(const plat::FolderDescriptor& folder, const std::string& name, const std::function<bool(int)>& write) {
     std::optional<std::pair<std::string, int>> created = createTemporaryBeside(folder, name);
     if (!created) return false;
     const auto& [temporary, fd] = *created;
-    const bool written = writeAll(fd, data, size);
+    const bool written = write(fd);
     const bool closed = ::close(fd) == 0;
     std::error_code ec;
     // The name turned into a link (or a folder) meanwhile: someone else's doing.
@@ -155,6 +166,57 @@ bool writeInPlace(const plat::FolderDescriptor& folder, const std::string& name,
 }
 
 ByteBuffer bytesOf(const std::string& text) { return ByteBuffer(text.begin(), text.end()); }
+
+// The pieces an arrived download is read, decrypted and written in.
+constexpr size_t kPieceBytes = 1 << 20;
+// An arrived body up to this size may be the store's JSON answer (an error
+// told with a 200, say) and is read whole to be judged; a larger one is the file.
+constexpr uintmax_t kLargestJudgedReply = 64 * 1024;
+
+// A new name in the application's cache folder for the bytes of a download
+// as they arrive.
+fs::path arrivingFile() {
+    static std::atomic<unsigned> made{0};
+    const fs::path folder = plat::folders::caches() / plat::folders::kAppFolderName / "arriving";
+    plat::folders::ensure(folder);
+    return folder / (std::to_string(::getpid()) + "-" + std::to_string(++made) + ".download");
+}
+
+enum class Copied { Whole, DiskFailed, Undecryptable };
+
+// The arrived file read in pieces into `fd`, decrypted on the way when a
+// cipher is given.
+Copied copyArrived(const fs::path& arrived, AesCbcStream* cipher, int fd) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(arrived.c_str(), "rbe"), &std::fclose);
+    if (!in) return Copied::DiskFailed;
+    std::vector<char> piece(kPieceBytes), plain(kPieceBytes + AesCbcStream::kBlock);
+    for (;;) {
+        const size_t read = std::fread(piece.data(), 1, piece.size(), in.get());
+        if (read == 0) break;
+        if (!cipher) {
+            if (!writeAll(fd, piece.data(), read)) return Copied::DiskFailed;
+            continue;
+        }
+        const auto made = cipher->update(reinterpret_cast<const uint8_t*>(piece.data()), read,
+                                         reinterpret_cast<uint8_t*>(plain.data()));
+        if (!made) return Copied::Undecryptable;
+        if (!writeAll(fd, plain.data(), *made)) return Copied::DiskFailed;
+    }
+    if (std::ferror(in.get())) return Copied::DiskFailed;
+    if (!cipher) return Copied::Whole;
+    const auto last = cipher->finish(reinterpret_cast<uint8_t*>(plain.data()));
+    if (!last) return Copied::Undecryptable;
+    return writeAll(fd, plain.data(), *last) ? Copied::Whole : Copied::DiskFailed;
+}
+
+// The arrived body, when it is small enough to be an answer of the store's.
+std::optional<std::string> smallReplyOf(const fs::path& arrived) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(arrived, ec);
+    if (ec || size > kLargestJudgedReply) return std::nullopt;
+    std::ifstream in(arrived, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string encodedObjectPath(const std::string& objectPath) {
     std::string encoded;
@@ -540,18 +602,27 @@ void qorbUtils::sendDownload(const std::shared_ptr<Request>& request) {
     http.url = request->url;
     http.basicAuth = account();
     http.caFile = settings::stringSetting(settings::kCaFile);
-    // The body comes into memory: it is judged and decrypted there, off the
-    // main thread, and only the finished file is written, once.
+    // Off the main thread the reply is judged, decrypted and written beside
+    // its destination, then put in place, once. A document's body goes to a
+    // file of its own as it arrives, whatever its size, and is decrypted
+    // from there piece by piece; the other kinds' (pictures, cards) come
+    // into memory and are decrypted there.
     auto plan = std::make_shared<DownloadPlan>();
     plan->filename = request->filename;
     plan->folder = request->folder;
     plan->encrypted = isEncryptedKind(request->filename) || request->isDocument;
     if (plan->encrypted)
         plan->key = bytesOf(fileKey(request->isDocument ? request->remoteName : request->filename, request->key));
+    if (request->isDocument) {
+        plan->arriving = arrivingFile();
+        http.downloadFile = plan->arriving;
+    }
     auto result = std::make_shared<DownloadResult>();
     http.offMainWork = [plan, result](HttpResponse& response, std::optional<RestError>& error) {
         *result = storeDownload(*plan, response, error);
         std::string().swap(response.body);  // it is in its file now
+        std::error_code ec;
+        if (!plan->arriving.empty()) fs::remove(plan->arriving, ec);
     };
     http_.start(std::move(http), [this, request, result](const HttpResponse&, const std::optional<RestError>&) {
         finishDownload(request, *result);
@@ -604,38 +675,72 @@ void qorbUtils::finishUpload(const std::shared_ptr<Request>& request, const Http
     if (request->completion) request->completion(judged.parsed, std::nullopt);
 }
 
-// Judges the reply and puts the file in place: decrypted in the reply's own
-// buffer, written beside its destination and moved there. Runs away from
-// the main thread, as the HTTP client's work on a finished reply.
+// Judges the reply and puts the file in place. Runs away from the main
+// thread, as the HTTP client's work on a finished reply.
 qorbUtils::DownloadResult qorbUtils::storeDownload(const DownloadPlan& plan, HttpResponse& response,
                                                    const std::optional<RestError>& error) {
     if (error) {
         LUM_LOG_ERROR("file store: download of %s failed: %s", plan.filename.c_str(), error->message.c_str());
         return {FileStoreError{error->code, FileStoreError::kTransport}, plat::Value::object()};
     }
-    std::string& body = response.body;
+    if (std::optional<DownloadResult> refused = judgeDownload(plan, response)) return std::move(*refused);
+    return placeDownload(plan, response);
+}
+
+std::optional<qorbUtils::DownloadResult> qorbUtils::judgeDownload(const DownloadPlan& plan,
+                                                                  const HttpResponse& response) {
+    const bool inFile = !plan.arriving.empty();
+    const std::optional<std::string> arrivedReply = inFile ? smallReplyOf(plan.arriving) : std::nullopt;
+    const std::string* reply = inFile ? (arrivedReply ? &*arrivedReply : nullptr) : &response.body;
     if (plan.encrypted || !isSuccessStatus(response.status)) {
-        filestore::JudgedReply judged = filestore::judgeReply(body);
-        if (judged.error) {
-            LUM_LOG_ERROR("file store: download of %s answered error %d", plan.filename.c_str(), judged.error->code);
-            return {std::move(judged.error), nullptr};
+        if (reply) {
+            filestore::JudgedReply judged = filestore::judgeReply(*reply);
+            if (judged.error) {
+                LUM_LOG_ERROR("file store: download of %s answered error %d", plan.filename.c_str(),
+                              judged.error->code);
+                return DownloadResult{std::move(judged.error), nullptr};
+            }
         }
     }
     if (!isSuccessStatus(response.status)) {
         LUM_LOG_ERROR("file store: download of %s answered HTTP %ld", plan.filename.c_str(), response.status);
-        return {FileStoreError{static_cast<int>(response.status), FileStoreError::kHttpStatus}, nullptr};
+        return DownloadResult{FileStoreError{static_cast<int>(response.status), FileStoreError::kHttpStatus}, nullptr};
     }
+    return std::nullopt;
+}
+
+// Decrypted (in the reply's own buffer, or piece by piece from the file it
+// arrived in) into a file beside its destination, then put in place.
+qorbUtils::DownloadResult qorbUtils::placeDownload(const DownloadPlan& plan, HttpResponse& response) {
+    const bool inFile = !plan.arriving.empty();
+    std::unique_ptr<AesCbcStream> cipher;
+    if (inFile && plan.encrypted &&
+        !(cipher = AesCbcStream::withFileStoreVector(plan.key, AesCbcStream::Direction::Decrypt))) {
+        LUM_LOG_ERROR("file store: %s has no usable key; the download is dropped", plan.filename.c_str());
+        return {FileStoreError{0, FileStoreError::kUndecryptable}, nullptr};
+    }
+    std::string& body = response.body;
     size_t length = body.size();
-    if (plan.encrypted) {
+    if (!inFile && plan.encrypted) {
         auto* bytes = reinterpret_cast<uint8_t*>(body.data());
-        std::optional<size_t> plain = decryptUsingAESKey1Into(bytes, body.size(), plan.key, bytes);
+        const std::optional<size_t> plain = decryptUsingAESKey1Into(bytes, body.size(), plan.key, bytes);
         if (!plain) {
             LUM_LOG_ERROR("file store: %s does not decrypt; the download is dropped", plan.filename.c_str());
             return {FileStoreError{0, FileStoreError::kUndecryptable}, nullptr};
         }
         length = *plain;
     }
-    if (!writeInPlace(*plan.folder, plan.filename, body.data(), length)) {
+    Copied copied = Copied::DiskFailed;
+    const bool placed = writeInPlace(*plan.folder, plan.filename, [&](int fd) {
+        copied = inFile ? copyArrived(plan.arriving, cipher.get(), fd)
+                        : writeAll(fd, body.data(), length) ? Copied::Whole : Copied::DiskFailed;
+        return copied == Copied::Whole;
+    });
+    if (copied == Copied::Undecryptable) {
+        LUM_LOG_ERROR("file store: %s does not decrypt; the download is dropped", plan.filename.c_str());
+        return {FileStoreError{0, FileStoreError::kUndecryptable}, nullptr};
+    }
+    if (!placed) {
         LUM_LOG_ERROR("file store: %s could not be written into its folder", plan.filename.c_str());
         return {FileStoreError{0, FileStoreError::kUnwritable}, nullptr};
     }

@@ -64,7 +64,8 @@ struct HttpRequest {
     size_t maxBodyBytes = 0;
     // When set, runs with the finished reply before the completion is queued
     // to the main queue: on the transfer thread for a small body, on the
-    // global queue (side by side with other requests') for a large one.
+    // global queue (side by side with other requests') for a large one and
+    // for any body written into `downloadFile`.
     HttpReplyWork offMainWork = nullptr;
 };
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "foundation/NotificationEvent.h"
+#include "foundation/OrderedPosts.h"
 #include "platform/core/Value.h"
 #include "platform/ui/DesktopNotifications.h"
 #include "platform/ui/View.h"
@@ -301,6 +302,10 @@ public:
     void getOfflineMessage(OfflineMessagesCallback completion = nullptr);
     void inviteMemberToConference(const ConferenceInvite& invite);
     void setIncomingMessageRead();
+    // Runs a post of the conversation `remoteUuid` that goes by another road
+    // (a document's) in its turn among the one-to-one texts: once those asked
+    // for before it are answered; the texts asked for after it wait for its `done`.
+    void postInTurn(const std::string& remoteUuid, OrderedPosts::Post post);
     // Stores, keeps and posts a one-to-one message; the record in state 1
     // (pending), or none when the agent is not set up. The row becomes 2 when
     // the service accepts the post and 4 when it refuses or fails.

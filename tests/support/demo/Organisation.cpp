@@ -28,6 +28,8 @@ void Organisation::start() {
     testsupport::OrganisationRegistrar registrar;
     if (testsupport::Kamailio::available() && kamailio.start()) registrar = testsupport::OrganisationRegistrar::of(kamailio);
     organisation.emplace(service, everyone(), registrar);
+    // Its users send documents of some tens of megabytes, past what a test service keeps by default.
+    service.keepPartsUpTo(kLargestKeptDocument);
     seed(*organisation, service, options_.firstRun);
     if (!options_.groupsFile.empty()) organisation->chat().keepGroupsIn(options_.groupsFile);
     addParties();

@@ -34,6 +34,8 @@ inline constexpr char kMeetingKey[] = "812345678";
 
 class Organisation {
 public:
+    // The largest document its file store keeps (a larger one is taken and recorded, not kept).
+    static constexpr uint64_t kLargestKeptDocument = 128ull << 20;
     struct Options {
         // By sign-in name (the guest's too); a user left out gets a new random one.
         std::map<std::string, std::string> passwords;

@@ -133,6 +133,7 @@ struct DigestFree {
 struct PartTally {
     uint64_t size = 0;
     std::string sha256;
+    bool kept = true;
 };
 
 std::string hexOf(const unsigned char* bytes, unsigned int length) {
@@ -148,7 +149,7 @@ std::string hexOf(const unsigned char* bytes, unsigned int length) {
 // The request with its body, or its multipart parts, read in full (large
 // file parts by size and digest only).
 httplib::Request readWhole(const httplib::Request& request, const httplib::ContentReader& reader,
-                           std::map<std::string, PartTally>& tallies) {
+                           std::map<std::string, PartTally>& tallies, uint64_t keptBytes) {
     httplib::Request whole = request;
     if (request.is_multipart_form_data()) {
         auto part = whole.files.end();
@@ -176,7 +177,8 @@ httplib::Request readWhole(const httplib::Request& request, const httplib::Conte
                 if (part == whole.files.end()) return true;
                 tally->size += length;
                 EVP_DigestUpdate(digest.get(), data, length);
-                if (tally->size <= UploadedFile::kKeptBytes) part->second.content.append(data, length);
+                tally->kept = tally->size <= keptBytes;
+                if (tally->kept) part->second.content.append(data, length);
                 else std::string().swap(part->second.content);
                 return true;
             });
@@ -201,6 +203,7 @@ struct TestService::Impl {
     mutable std::mutex mutex;
     std::vector<RecordedRequest> recorded;
     std::map<std::string, Route> routes;  // "METHOD path"
+    std::atomic<uint64_t> keptBytes{UploadedFile::kKeptBytes};
     ReplyHandler others;
 
     static std::string routeKey(const std::string& method, const std::string& path) { return method + " " + path; }
@@ -232,6 +235,7 @@ struct TestService::Impl {
         if (tally != tallies.end()) {
             file.size = tally->second.size;
             file.sha256 = tally->second.sha256;
+            file.kept = tally->second.kept;
         } else {
             file.size = part.content.size();
             unsigned char value[EVP_MAX_MD_SIZE];
@@ -306,7 +310,7 @@ TestService::TestService(Scheme scheme) : impl_(std::make_unique<Impl>()) {
     impl_->server->Post(".*", [impl = impl_.get()](const httplib::Request& request, httplib::Response& response,
                                                    const httplib::ContentReader& reader) {
         std::map<std::string, PartTally> tallies;
-        const httplib::Request whole = readWhole(request, reader, tallies);
+        const httplib::Request whole = readWhole(request, reader, tallies, impl->keptBytes);
         impl->serve(whole, response, tallies);
     });
     impl_->server->Put(".*", serve);
@@ -357,6 +361,8 @@ void TestService::handleOthers(ReplyHandler handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->others = std::move(handler);
 }
+
+void TestService::keepPartsUpTo(uint64_t bytes) { impl_->keptBytes = bytes; }
 
 std::vector<RecordedRequest> TestService::requests() const {
     std::lock_guard lock(impl_->mutex);

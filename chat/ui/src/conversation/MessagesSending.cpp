@@ -19,6 +19,10 @@ plat::Window* MessagesSending::alertWindow() {
     return screen && screen->view() ? screen->view()->window() : nullptr;
 }
 
+void MessagesSending::downloadDocumentOfItem(const MessageTableItemPtr& item) {
+    if (auto screen = screen_.lock()) screen->downloadDocumentOfItem(item);
+}
+
 bool MessagesSending::inSelectionMode() const {
     auto screen = screen_.lock();
     return screen && screen->state() == MessagesViewController::kStateSelection;

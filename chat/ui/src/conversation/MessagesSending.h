@@ -19,6 +19,7 @@ public:
     void deleteMessageOfItem(const MessageTableItemPtr& item) override;
     plat::Window* alertWindow() override;
     bool inSelectionMode() const override;
+    void downloadDocumentOfItem(const MessageTableItemPtr& item) override;
 
 private:
     std::weak_ptr<MessagesViewController> screen_;

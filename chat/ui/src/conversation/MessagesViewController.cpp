@@ -1,6 +1,7 @@
 // The screen's structure: what loadView builds, the navigation-bar states,
 // the kit hooks, the table's data source and the bus events.
 #include "chat/ui/conversation/MessagesViewController.h"
+#include "store/DocumentDownloads.h"
 
 #include <chrono>
 #include <typeinfo>
@@ -178,6 +179,8 @@ void MessagesViewController::subscribe() {
     Notification::addObserver(self, &MessagesViewController::updateChat, CHAT_UPDATE_TYPE);
     NotificationCenter::defaultCenter().addObserver(self, &MessagesViewController::messageStatusNotification,
                                                     ONMESSAGESTATUS);
+    NotificationCenter::defaultCenter().addObserver(self, &MessagesViewController::documentDownloadChanged,
+                                                    kDocumentDownloadChanged);
 }
 
 HistoryLinks MessagesViewController::historyLinks() {

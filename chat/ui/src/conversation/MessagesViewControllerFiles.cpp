@@ -22,6 +22,7 @@
 #include "conference/lumConference.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Notification.h"
+#include "foundation/OrderedPosts.h"
 #include "foundation/NotificationNames.h"
 #include "foundation/images/ImageUtils.h"
 #include "media/filestore/qorbUtils.h"
@@ -37,6 +38,7 @@
 #include "store/ReceivedDocuments.h"
 #include "store/lumUserInfo.h"
 #include "store/sqlBase.h"
+#include "telephony/phoneCallCenter.h"
 
 namespace lumoro {
 
@@ -134,24 +136,35 @@ void MessagesViewController::takeFiles() {
 }
 
 void MessagesViewController::sendFileInTurn(const std::string& path, bool asDocument) {
-    waitingFiles_.emplace_back(path, asDocument);
-    if (!fileOnItsWay_) sendNextFile();
+    sendInTurn([path, asDocument](MessagesViewController& self, std::function<void()> done) {
+        if (!asDocument && FileMessageTexts::kindOfPath(path) == SentFileKind::Picture)
+            self.sendImage(path, std::nullopt, std::move(done));
+        else
+            self.sendDocument(path, std::move(done));
+    });
 }
 
-void MessagesViewController::sendNextFile() {
-    if (waitingFiles_.empty()) {
-        fileOnItsWay_ = false;
+void MessagesViewController::sendInTurn(SendTurn turn) {
+    waitingSends_.push_back(std::move(turn));
+    if (!sendOnItsWay_) sendNextInTurn();
+}
+
+void MessagesViewController::sendNextInTurn() {
+    if (waitingSends_.empty()) {
+        sendOnItsWay_ = false;
         return;
     }
-    fileOnItsWay_ = true;
-    const auto [path, asDocument] = waitingFiles_.front();
-    waitingFiles_.pop_front();
+    sendOnItsWay_ = true;
+    SendTurn turn = std::move(waitingSends_.front());
+    waitingSends_.pop_front();
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
-    auto goOn = [weak] {
-        if (auto self = weak.lock()) self->sendNextFile();
-    };
-    if (!asDocument && FileMessageTexts::kindOfPath(path) == SentFileKind::Picture) sendImage(path, std::nullopt, goOn);
-    else sendDocument(path, goOn);
+    // Never inside the turn's own call: a turn that ends at once does not nest the next.
+    auto goOn = once([weak] {
+        plat::dispatchMain([weak] {
+            if (auto self = weak.lock()) self->sendNextInTurn();
+        });
+    });
+    turn(*this, goOn);
 }
 
 // ---- Pictures -------------------------------------------------------------------------
@@ -286,6 +299,21 @@ bool MessagesViewController::retryUpload(const MessageTableItemPtr& item) {
 
 // ---- Documents ------------------------------------------------------------------------
 
+void MessagesViewController::downloadDocumentOfItem(const MessageTableItemPtr& item) {
+    if (!item || !item->message1()) return;
+    cards().downloadDocumentOf(*item->message1());
+}
+
+void MessagesViewController::documentDownloadChanged(const NotificationEvent& event) {
+    const std::string* remoteName = std::any_cast<std::string>(&event.object);
+    if (!remoteName || !table_) return;
+    for (const MessageTableItemPtr& item : messages_) {
+        const auto& announced = item->message1();
+        if (!announced || announced->mFilename != *remoteName) continue;
+        if (const size_t index = indexOfObject(item.get()); index != size_t(-1)) table_->reloadRows({index});
+    }
+}
+
 void MessagesViewController::sendDocument(const std::string& path) { sendDocument(path, nullptr); }
 
 void MessagesViewController::sendDocument(const std::string& path, std::function<void()> completion) {
@@ -311,12 +339,23 @@ void MessagesViewController::sendDocument(const std::string& path, std::function
     message.mType = kDocumentMessageType;
     message.mFromUUID = own;
     message.mFilename = fileName;
-    const std::optional<std::string> addressee = oneToOneAddressee();
+    // Into a group it goes as the group's own message, as a text or a
+    // picture there does: stored and listed in the group's one conversation.
+    const bool intoGroup = dialog_->wType == 2 || dialog_->wType == 3;
+    const auto& conference = dialog_->conference;
+    const bool hasGroup = conference && conference->groupUuid && !conference->groupUuid->empty();
+    const std::optional<std::string> addressee = intoGroup ? std::nullopt : oneToOneAddressee();
+    if (intoGroup && hasGroup) {
+        message.mCreateTime = sqlBase::getCurrentTimeMsg();
+        message.mToGroupUUID = conference->groupUuid;
+        message.mFromUserId = own;
+        message.mIsGroupChat = dialog_->wType == 3 ? 1 : 0;
+    }
     if (addressee) message.mToUUID = addressee;
     auto item = fileServiceItem(message, nullptr);
     if (!item) return done();
     item->setDelivery(MessageTableItem::Delivery::Sending);
-    if (!addressee) {
+    if (intoGroup ? !hasGroup : !addressee) {
         LUM_LOG_WARN("the conversation has no peer: the document is not uploaded");
         setDelivery(item, MessageTableItem::Delivery::Failed);
         return done();
@@ -328,14 +367,16 @@ void MessagesViewController::uploadDocument(const std::string& path, const std::
                                             const MessageTableItemPtr& item, const lumMessage& message,
                                             std::function<void()> done) {
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    // The conversation it was sent in, whichever is open when the upload ends.
+    const std::shared_ptr<TL_conversation> into = dialog_;
     auto retry = [weak, path, fileName, item, message] {
         if (auto self = weak.lock()) self->uploadDocument(path, fileName, item, message, nullptr);
     };
     // Read from disk piece by piece as it goes out: a document is never held whole.
     cards().uploadFileFromPath(
         fileName, path, kDocumentFolderKind, ownId(),
-        [weak, item, message, done, retry, path](const std::string& uploaded,
-                                                 const std::optional<FileStoreError>& error) {
+        [weak, item, message, done, retry, path, into](const std::string& uploaded,
+                                                       const std::optional<FileStoreError>& error) {
             auto self = weak.lock();
             if (error) {
                 LUM_LOG_ERROR("Upload image failed, error: %s %d", error->domain.c_str(), error->code);
@@ -348,46 +389,66 @@ void MessagesViewController::uploadDocument(const std::string& path, const std::
             if (!self) return done ? done() : void();
             lumMessage sent = message;
             sent.mFilename = uploaded;
-            self->postDocument(item, sent);
-            if (done) done();
+            self->postDocument(item, sent, into, done);
         });
 }
 
-void MessagesViewController::postDocument(const MessageTableItemPtr& item, lumMessage message) {
+void MessagesViewController::postDocument(const MessageTableItemPtr& item, lumMessage message,
+                                          const std::shared_ptr<TL_conversation>& into, std::function<void()> done) {
+    auto answered = once(std::move(done));
     const std::optional<std::string> json = message.encodeToString();
     if (!json) {
         LUM_LOG_ERROR("the document message has no wire form and is not sent");
-        return setDelivery(item, MessageTableItem::Delivery::Failed);
+        setDelivery(item, MessageTableItem::Delivery::Failed);
+        return answered();
     }
     item->setSentJson(*json);
+    if (message.mToGroupUUID && !message.mToGroupUUID->empty()) {
+        // The group's posts keep their order themselves.
+        postToGroup(item);
+        Notification::performData(WHATSUP_UPDATE);
+        return answered();
+    }
     const std::string own = ownId();
     const std::string peer = message.mToUUID.value_or("");
+    // Stored under the conversation's ids, as its texts are: a group's row stays the group's one.
+    const auto [localUuid, remoteUuid] = storedIdsIn(into.get(), peer);
     const std::optional<lumUserInfo> account = store().getLastLoginUserInfo();
     lumRestfulAPI& api = links_.api ? *links_.api : lumRestfulAPI::shareRestfulAPI();
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
     sqlBase* rows = &store();
-    api.sendConfMessage(
-        own, peer, *json, account ? account->userPassword : std::string(),
-        [weak, item, message, json = *json, own, peer, rows](const plat::Value& reply,
-                                                              const std::optional<RestError>& error) {
-            const bool accepted = !error && serviceAccepted(reply);
-            if (!accepted) LUM_LOG_WARN("the service did not take the document message");
-            plat::runOnMainQueue([weak, item, message, json, own, peer, rows, accepted] {
-                if (accepted) {
-                    const std::string myPhone = plat::UserDefaults::standard().string("myPhone");
-                    const int32_t row =
-                        rows->saveSendMessage(peer, own, peer, peer, myPhone, json, message, kDocumentMessageType);
-                    // Stored once the service took it: it is sent, not waiting,
-                    // when the conversation is read from the store again.
-                    if (row > 0) rows->updateSendMessageState(row, kStoredSent);
-                    item->setStoredRowId(row);
-                    Notification::performData(WHATSUP_UPDATE);
-                }
-                const auto delivery = accepted ? MessageTableItem::Delivery::Sent : MessageTableItem::Delivery::Failed;
-                if (auto self = weak.lock()) self->setDelivery(item, delivery);
-                else item->setDelivery(delivery);
+    // In its turn among the conversation's texts, which wait for its answer:
+    // the peer gets them all in the order they were sent.
+    auto post = [poster = &api, weak, item, message, json = *json, own, localUuid, remoteUuid, peer, rows, answered,
+                 password = account ? account->userPassword : std::string()](OrderedPosts::Done done) {
+        poster->sendConfMessage(
+            own, peer, json, password,
+            [weak, item, message, json, localUuid, remoteUuid, peer, rows, answered,
+             done](const plat::Value& reply, const std::optional<RestError>& error) {
+                const bool accepted = !error && serviceAccepted(reply);
+                if (!accepted) LUM_LOG_WARN("the service did not take the document message");
+                plat::runOnMainQueue([weak, item, message, json, localUuid, remoteUuid, peer, rows, accepted, answered,
+                                      done] {
+                    if (accepted) {
+                        const std::string myPhone = plat::UserDefaults::standard().string("myPhone");
+                        const int32_t row = rows->saveSendMessage(peer, localUuid, remoteUuid, peer, myPhone, json,
+                                                                  message, kDocumentMessageType);
+                        // Stored once the service took it: it is sent, not waiting,
+                        // when the conversation is read from the store again.
+                        if (row > 0) rows->updateSendMessageState(row, kStoredSent);
+                        item->setStoredRowId(row);
+                        Notification::performData(WHATSUP_UPDATE);
+                    }
+                    const auto delivery = accepted ? MessageTableItem::Delivery::Sent : MessageTableItem::Delivery::Failed;
+                    if (auto self = weak.lock()) self->setDelivery(item, delivery);
+                    else item->setDelivery(delivery);
+                    done();
+                    answered();
+                });
             });
-        });
+    };
+    if (links_.telephony) links_.telephony->postInTurn(remoteUuid, std::move(post));
+    else post([] {});
 }
 
 }  // namespace lumoro

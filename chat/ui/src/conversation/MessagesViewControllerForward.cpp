@@ -119,7 +119,10 @@ void MessagesViewController::forwardServiceMessages(const std::vector<lumMessage
     size_t sent = 0, unsupported = 0;
     for (const lumMessage& message : messages) {
         if (message.mType == kServiceText) {
-            sendMessage(message.mContent.value_or(""));
+            sendInTurn([text = message.mContent.value_or("")](MessagesViewController& self, std::function<void()> done) {
+                self.sendMessage(text);
+                done();
+            });
             ++sent;
             continue;
         }
@@ -132,8 +135,13 @@ void MessagesViewController::forwardServiceMessages(const std::vector<lumMessage
             lastForwardMissing_.push_back(message.mFilename.value_or(""));
             continue;
         }
-        if (message.mType == kServiceVoice) sendAudio(file->string());
-        else sendFileInTurn(file->string(), message.mType == kServiceDocument);
+        if (message.mType == kServiceVoice)
+            sendInTurn([path = file->string()](MessagesViewController& self, std::function<void()> done) {
+                self.sendAudio(path);
+                done();
+            });
+        else
+            sendFileInTurn(file->string(), message.mType == kServiceDocument);
         ++sent;
     }
     LUM_LOG_INFO("%zu picked service messages forwarded", sent);

@@ -166,14 +166,20 @@ void MessagesViewController::sendOneToOne(const std::string& text, std::function
     Notification::performData(WHATSUP_UPDATE);
 }
 
+std::pair<std::string, std::string> MessagesViewController::storedIdsIn(const TL_conversation* dialog,
+                                                                        const std::string& peer) {
+    const std::string localUuid = dialog ? dialog->mLocalUUID : std::string();
+    const std::optional<std::string> group = dialog ? groupAddressOf(*dialog) : std::nullopt;
+    const std::string remoteUuid = group                                    ? *group
+                                   : dialog && !dialog->mRemoteUUID.empty() ? dialog->mRemoteUUID
+                                                                            : peer;
+    return {localUuid, remoteUuid};
+}
+
 void MessagesViewController::postOneToOne(const MessageTableItemPtr& item, const lumMessage& message,
                                           int32_t messageType) {
     const std::string peer = message.mToUUID.value_or("");
-    const std::string localUuid = dialog_ ? dialog_->mLocalUUID : std::string();
-    const std::optional<std::string> group = dialog_ ? groupAddressOf(*dialog_) : std::nullopt;
-    const std::string remoteUuid = group                                      ? *group
-                                   : dialog_ && !dialog_->mRemoteUUID.empty() ? dialog_->mRemoteUUID
-                                                                              : peer;
+    const auto [localUuid, remoteUuid] = storedIdsIn(dialog_.get(), peer);
     const OneToOneText sent =
         OneToOneText::send(links_.telephony, store(), ownId(), peer, localUuid, remoteUuid, item->sentJson(), message,
                            messageType);
@@ -293,7 +299,7 @@ void MessagesViewController::resendItem(const MessageTableItemPtr& item) {
     setDelivery(item, MessageTableItem::Delivery::Sending);
     if (message.mType == 3) {
         // A document goes to the peer by the post it failed on.
-        postDocument(item, message);
+        postDocument(item, message, dialog_);
     } else if (dialog_->wType == 1) {
         // The failed row goes; the telephony service stores the message anew.
         if (item->storedRowId() > 0) store().deleteEntireMessage(item->storedRowId());

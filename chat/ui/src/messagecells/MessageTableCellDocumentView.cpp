@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Workspace.h"
+#include "store/DocumentDownloads.h"
 #include "uikit/controls/OVImageButton.h"
 #include "uikit/text/OVHyperlinkTextField.h"
 
@@ -70,6 +71,18 @@ const plat::AttributedString& docStateDownload() {
         return built;
     }();
     return text;
+}
+
+// A service document's download that failed, and "Download" to try again
+// (why it failed is the desktop notice's and the log's: the line has room
+// for no more).
+plat::AttributedString docStateFailed() {
+    plat::TextStyle style;
+    style.foregroundColor = plat::Color::rgb255(208, 2, 27);
+    plat::AttributedString built(LocalizedStringTable::lookup("Document.DownloadFailed") + "   ", style);
+    appendLink(built, "Message.File.Download", "download");
+    built.setFont(plat::Font::named("HelveticaNeue", 13), {0, built.length()});
+    return built;
 }
 
 const plat::AttributedString& docStateLoaded() {
@@ -213,7 +226,21 @@ void MessageTableCellDocumentView::buildSizes() {
 void MessageTableCellDocumentView::updateCellState() {
     auto document = documentItem();
     if (!document) return;
-    setCellState(stateOf(*document, document->localFile().has_value()));
+    const bool present = document->localFile().has_value();
+    int32_t state = stateOf(*document, present);
+    // A service document's own download (no download item follows it).
+    const auto& announced = document->message1();
+    const DocumentDownloads::State download = announced && !present
+                                                  ? DocumentDownloads::shared().stateOf(announced->mFilename.value_or(""))
+                                                  : DocumentDownloads::State{};
+    if (state == Absent && download.downloading) state = Downloading;
+    setCellState(state);
+    if (state == Downloading && download.downloading) {
+        setProgressStringValue(0, "Document.DownloadingService");
+    } else if (state == Absent && !download.failure.empty()) {
+        LUM_LOG_INFO("the document cell tells its download failed: %s", download.failure.c_str());
+        actions_->setAttributedStringValue(docStateFailed());
+    }
 }
 
 void MessageTableCellDocumentView::setCellState(int32_t state) {
@@ -332,6 +359,7 @@ void MessageTableCellDocumentView::attachClicked() {
             [[fallthrough]];
         case MessageTableItemDocument::NotDownloaded:
             if (document->canDownload()) startDownload();
+            else handleURLClick("download");
             break;
         case MessageTableItemDocument::Downloading:
             if (const auto& download = document->downloadItem()) download->cancel();
@@ -348,7 +376,12 @@ void MessageTableCellDocumentView::handleURLClick(const std::string& link) {
     auto document = documentItem();
     if (!document) return;
     if (link == "download") {
-        if (document->canDownload()) startDownload();
+        if (document->canDownload()) {
+            startDownload();
+        } else if (document->message1()) {
+            LUM_LOG_INFO("the document cell's Download is clicked");
+            if (auto sending = this->sending()) sending->downloadDocumentOfItem(document);
+        }
     } else if (link == "finder") {
         const auto file = document->localFile();
         if (!file) {

@@ -143,6 +143,9 @@ private:
     };
     static DownloadResult storeDownload(const DownloadPlan& plan, HttpResponse& response,
                                         const std::optional<RestError>& error);
+    // The store's error or an HTTP status outside 2xx, told by the reply; none for a file.
+    static std::optional<DownloadResult> judgeDownload(const DownloadPlan& plan, const HttpResponse& response);
+    static DownloadResult placeDownload(const DownloadPlan& plan, HttpResponse& response);
     void finishDownload(const std::shared_ptr<Request>& request, const DownloadResult& result);
     void fail(const std::shared_ptr<Request>& request, FileStoreError error, plat::Value reply = nullptr);
     void take(const std::shared_ptr<Request>& request);

@@ -29,17 +29,19 @@
 
 namespace testsupport {
 
-// A file part of a multipart body. Its bytes are kept up to kKeptBytes; a
-// larger part is recorded by its size and digest alone, so that a large
-// upload does not fill the test's own memory.
+// A file part of a multipart body. Its bytes are kept up to the service's
+// limit (kKeptBytes unless it says another, keepPartsUpTo); a larger part
+// is recorded by its size and digest alone, so that a large upload does not
+// fill the test's own memory.
 struct UploadedFile {
     static constexpr uint64_t kKeptBytes = 16ull << 20;
     std::string filename;
     std::string contentType;
-    std::string content;  // empty when the part was larger than kKeptBytes
+    std::string content;  // empty when the part was larger than the limit
     uint64_t size = 0;
     std::string sha256;   // lower-case hexadecimal, over every byte received
-    bool contentKept() const { return size <= kKeptBytes; }
+    bool kept = true;
+    bool contentKept() const { return kept; }
 };
 
 struct RecordedRequest {
@@ -135,6 +137,8 @@ public:
     void handle(const std::string& method, const std::string& path, ReplyHandler handler);
     // Answers requests no route matches (the default is a 404 with a JSON error).
     void handleOthers(ReplyHandler handler);
+    // File parts up to `bytes` are kept whole from now on (kKeptBytes at first).
+    void keepPartsUpTo(uint64_t bytes);
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& method, const std::string& path) const;

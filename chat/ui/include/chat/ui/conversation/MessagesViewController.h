@@ -214,6 +214,8 @@ public:
     // a chat message with a sender gets the current time, is saved, moves to
     // the newest end (index 1) and its sender sends again.
     void resendItem(const MessageTableItemPtr& item);
+    // A received service document fetched at the user's asking, whatever its size.
+    void downloadDocumentOfItem(const MessageTableItemPtr& item);
     // A failed message deleted from its alert: its stored row (the chat
     // store's message, or the local store's row) and its list row go.
     void deleteFailedItem(const MessageTableItemPtr& item);
@@ -241,6 +243,11 @@ public:
     // One file after those already waiting: a picture (unless as a
     // document) or a document. The shell's drops come this way.
     void sendFileInTurn(const std::string& path, bool asDocument);
+    // One send after those already waiting (a file's or a text's): each
+    // starts once the one before it is on its way to the service in order,
+    // so a forward of several reaches the far end as they were picked.
+    using SendTurn = std::function<void(MessagesViewController& self, std::function<void()> done)>;
+    void sendInTurn(SendTurn turn);
     // The composer's paste: true when the pasteboard held files or a picture
     // (a confirmation then asks before anything goes), false when the field
     // should paste its text.
@@ -260,6 +267,8 @@ public:
     int32_t typingNoticesDue() const { return typingNoticesDue_; }
     // The telephony service's answer on a one-to-one send (the default centre).
     void messageStatusNotification(const NotificationEvent& event);
+    // A received document's download began or ended: its rows show how it goes.
+    void documentDownloadChanged(const NotificationEvent& event);
 
     // ---- Forwarding and sharing a contact (MessagesViewControllerForward.cpp) ----
     // The composer's Forward button: the forward panel with the picked count.
@@ -435,13 +444,19 @@ private:
     void uploadVoice(const std::string& fileName, const MessageTableItemPtr& item, const lumMessage& message);
     void postToGroup(const MessageTableItemPtr& item);
     businessCardUtils& cards() const;
-    void sendNextFile();
+    void sendNextInTurn();
     void sendPreparedImage(const std::string& fileName, PhotoPictures pictures, std::function<void()> done);
     void uploadImage(const std::string& fileName, const MessageTableItemPtr& item, const lumMessage& message,
                      std::function<void()> done);
     void uploadDocument(const std::string& path, const std::string& fileName, const MessageTableItemPtr& item,
                         const lumMessage& message, std::function<void()> done);
-    void postDocument(const MessageTableItemPtr& item, lumMessage message);
+    // `done` runs once the post is queued in order (a group's) or answered;
+    // the row is stored in the conversation `into`.
+    void postDocument(const MessageTableItemPtr& item, lumMessage message, const std::shared_ptr<TL_conversation>& into,
+                      std::function<void()> done = nullptr);
+    // The local and remote ids a one-to-one road's message is stored under
+    // in that conversation (a group known from its messages: the group's id).
+    static std::pair<std::string, std::string> storedIdsIn(const TL_conversation* dialog, const std::string& peer);
     // A failed upload is kept so that a resend uploads again.
     void uploadFailed(const MessageTableItemPtr& item, std::function<void()> retry);
     bool retryUpload(const MessageTableItemPtr& item);
@@ -559,9 +574,9 @@ private:
     void deleteServicePicks(const std::vector<MessageTableItemPtr>& picks);
     void deletePicksLocally(const std::vector<int32_t>& ids);
     void recomputeHeaders();
-    // Files waiting their turn (path, as a document), and whether one is on its way.
-    std::deque<std::pair<std::string, bool>> waitingFiles_;
-    bool fileOnItsWay_ = false;
+    // Sends waiting their turn, and whether one is on its way.
+    std::deque<SendTurn> waitingSends_;
+    bool sendOnItsWay_ = false;
 
     std::shared_ptr<MessagesTableView> table_;
     std::shared_ptr<MessageTypingView> typingView_;

@@ -21,6 +21,8 @@ public:
     virtual plat::Window* alertWindow() = 0;
     // Whether the list is in its selection mode.
     virtual bool inSelectionMode() const = 0;
+    // The user's "Download" of a received document the service announced.
+    virtual void downloadDocumentOfItem(const MessageTableItemPtr& item) = 0;
 };
 
 }  // namespace lumoro

@@ -105,6 +105,7 @@ public:
     // ---- Send state (MessageTableCellContainerViewSending.cpp) ----
     // Where a send error is resent or deleted, and the alert's window.
     void setSending(std::weak_ptr<MessageCellSending> sending) { sending_ = std::move(sending); }
+    std::shared_ptr<MessageCellSending> sending() const { return sending_.lock(); }
     // Follows a sender's state: the spinner while it sends; once sent the
     // cell leaves it and the item drops it.
     void checkState(SenderItem& sender);
