@@ -235,6 +235,136 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
     EXPECT_EQ(again.stop(), 0);
 }
 
+// A burst pushed while the disk is full: the first notice opens and returns
+// at once, so every text behind it is taken in and journaled while it is up
+// (a kill then loses none), and room coming back is noticed without anyone
+// touching the notice.
+TEST_F(ProcessStoreSafetyTest, ABurstPushedWhileTheDiskIsFullIsKeptWhileTheNoticeIsUp) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    SmallDisk disk(home.dir / ".local/share");
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    useOrganisation(home, *org.organisation);
+    constexpr int kBurst = 300;
+    const auto pushBurst = [&](const std::string& prefix) {
+        for (int n = 0; n < kBurst; ++n)
+            ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, prefix + std::to_string(n), prefix + std::to_string(n))));
+    };
+    const std::string allWaiting = std::to_string(kBurst) + " received messages wait for the store";
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk.fill());
+        ASSERT_NO_FATAL_FAILURE(pushBurst("kill-"));
+        ASSERT_TRUE(app.waitForLog(noticeShown("Messages cannot be saved"), 30)) << app.log();
+        EXPECT_TRUE(app.waitForLog(allWaiting, 60)) << occurrences(app.log(), "receive msg time");
+        shoot("process-store-burst-kept-behind-the-notice.png");
+        app.stop(SIGKILL);
+    }
+    disk.free();
+    {
+        AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
+        std::vector<std::string> stored;
+        EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "kill-")).size() >= kBurst; }, 60)) << stored.size();
+        EXPECT_EQ(stored, numbered("kill-", kBurst)) << "each once, in order";
+        EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << again.log();
+
+        // Full again; this time the notice stays up and room comes back.
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk.fill());
+        ASSERT_NO_FATAL_FAILURE(pushBurst("room-"));
+        ASSERT_TRUE(waitFor([&] { return occurrences(again.log(), noticeShown("Messages cannot be saved")) == 1; }, 30))
+            << again.log();
+        EXPECT_TRUE(again.waitForLog(allWaiting, 60)) << occurrences(again.log(), "receive msg time");
+        disk.free();
+        EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "room-")).size() >= kBurst; }, 5)) << stored.size();
+        EXPECT_EQ(stored, numbered("room-", kBurst)) << "each once, in order";
+        EXPECT_FALSE(testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '^Messages cannot be saved$'")
+                         .output.empty())
+            << "stored with the notice still up, untouched";
+        EXPECT_EQ(again.stop(), 0);
+    }
+    EXPECT_EQ(storedIds(home, "kill-").size(), static_cast<size_t>(kBurst)) << "the first burst not again";
+}
+
+// More than the journal holds, on a full disk: once neither the store nor
+// the journal takes more, SIP texts are answered 503 (the sender keeps them)
+// and the push channel closes (the service keeps the rest for the offline
+// list); a quit then loses nothing, and a start with room stores everything
+// once, the pushed texts in order.
+TEST_F(ProcessStoreSafetyTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSendersAndNothingIsLost) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    SmallDisk disk(home.dir / ".local/share");
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    useOrganisation(home, *org.organisation);
+    constexpr int kPushed = 1500, kSip = 50;
+    const std::string words(1500, 'w');
+    testsupport::RawSipPeer raw;
+    // The SIP texts' final answers, by number.
+    std::vector<int> sipAnswers;
+    const auto sendSip = [&](int n) {
+        const std::string id = "sip-" + std::to_string(n);
+        ASSERT_TRUE(raw.sendTo(org.kamailio.udpPort(), sipMessageToAlice(org.kamailio, raw, kBob, id, sipText(words, id))));
+        const std::string answer = raw.waitFor([&](const std::string& m) {
+            return testsupport::sipStatus(m) >= 200 && m.find(id + "@raw") != std::string::npos;
+        }, 10);
+        sipAnswers.push_back(testsupport::sipStatus(answer));
+        if (sipAnswers.back() == 503) EXPECT_EQ(testsupport::sipHeader(answer, "Retry-After"), "30") << answer;
+    };
+    const std::string refusing = "received messages are refused until the store or its journal takes writes again";
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk.fill());
+        int sip = 0;
+        for (int n = 0; n < kPushed; ++n) {
+            const std::string id = "push-" + std::to_string(n);
+            ASSERT_TRUE(org.chat->postToUser(kBob, kAlice, pushedText(kBob, kAlice, words, id)));
+            if (n % 30 == 29 && sip < kSip) ASSERT_NO_FATAL_FAILURE(sendSip(sip++));
+            if (app.log().find(refusing) != std::string::npos) continue;
+            // One at a time while the channel is open: taken in or refused before the next.
+            const std::string waiting = std::to_string(n + 1 + std::count(sipAnswers.begin(), sipAnswers.end(), 200)) +
+                                        " received messages wait for the store";
+            ASSERT_TRUE(waitFor([&] {
+                return app.log().find(waiting) != std::string::npos || app.log().find(refusing) != std::string::npos;
+            }, 20)) << n << "\n" << app.logTail();
+            if (app.log().find(refusing) != std::string::npos)
+                ASSERT_TRUE(waitFor([&] { return org.chat->openSockets(kAlice) == 0; }, 20)) << "the channel closes";
+        }
+        while (sip < kSip) ASSERT_NO_FATAL_FAILURE(sendSip(sip++));
+        ASSERT_NE(app.log().find(refusing), std::string::npos) << "more than the journal holds";
+        EXPECT_TRUE(app.waitForLog(noticeShown("Messages cannot be received"), 30)) << app.logTail();
+        EXPECT_GT(org.chat->keptMessages(kAlice), 0u) << "the service keeps what it could not push";
+        EXPECT_GT(std::count(sipAnswers.begin(), sipAnswers.end(), 503), 0);
+        for (int answer : sipAnswers) EXPECT_TRUE(answer == 200 || answer == 503) << answer;
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be received")) << app.logTail();
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.logTail();
+        EXPECT_EQ(quitWithCtrlQ(app), 0) << "nothing held in memory only: no question at the quit\n" << app.logTail();
+    }
+    disk.free();
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
+    // The sender sends again what was refused.
+    for (int n = 0; n < kSip; ++n) {
+        if (sipAnswers[static_cast<size_t>(n)] == 200) continue;
+        const std::string id = "sip-" + std::to_string(n);
+        EXPECT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, id, sipText(words, id))) << id;
+    }
+    std::vector<std::string> pushed;
+    EXPECT_TRUE(waitFor([&] { return (pushed = storedIds(home, "push-")).size() >= kPushed; }, 120)) << pushed.size();
+    EXPECT_EQ(pushed, numbered("push-", kPushed)) << "each once, in order";
+    EXPECT_EQ(sorted(storedIds(home, "sip-")), sorted(numbered("sip-", kSip))) << "each once";
+    EXPECT_EQ(again.stop(), 0);
+}
+
 TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefusedWhateverItsRuntimeFolder) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org(true);
