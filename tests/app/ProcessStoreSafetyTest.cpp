@@ -335,19 +335,19 @@ TEST_F(ProcessStoreSafetyTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSe
                                         " received messages wait for the store";
             ASSERT_TRUE(waitFor([&] {
                 return app.log().find(waiting) != std::string::npos || app.log().find(refusing) != std::string::npos;
-            }, 20)) << n << "\n" << app.logTail();
+            }, 20)) << n << "\n" << app.log();
             if (app.log().find(refusing) != std::string::npos)
                 ASSERT_TRUE(waitFor([&] { return org.chat->openSockets(kAlice) == 0; }, 20)) << "the channel closes";
         }
         while (sip < kSip) ASSERT_NO_FATAL_FAILURE(sendSip(sip++));
         ASSERT_NE(app.log().find(refusing), std::string::npos) << "more than the journal holds";
-        EXPECT_TRUE(app.waitForLog(noticeShown("Messages cannot be received"), 30)) << app.logTail();
+        EXPECT_TRUE(app.waitForLog(noticeShown("Messages cannot be received"), 30)) << app.log();
         EXPECT_GT(org.chat->keptMessages(kAlice), 0u) << "the service keeps what it could not push";
         EXPECT_GT(std::count(sipAnswers.begin(), sipAnswers.end(), 503), 0);
         for (int answer : sipAnswers) EXPECT_TRUE(answer == 200 || answer == 503) << answer;
-        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be received")) << app.logTail();
-        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.logTail();
-        EXPECT_EQ(quitWithCtrlQ(app), 0) << "nothing held in memory only: no question at the quit\n" << app.logTail();
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be received")) << app.log();
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
+        EXPECT_EQ(quitWithCtrlQ(app), 0) << "nothing held in memory only: no question at the quit\n" << app.log();
     }
     disk.free();
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());

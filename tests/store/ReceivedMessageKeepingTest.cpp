@@ -217,6 +217,7 @@ TEST_F(ReceivedMessageKeepingTest, AJournalRecordCutOrDamagedEndsTheListWithoutH
 TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntakeUntilTheStoreTakesThemAgain) {
     // A folder at the journal's name: the journal cannot be opened.
     store.reset();
+    std::filesystem::remove(journal());
     std::filesystem::create_directory(journal());
     store = openStore();
     store->setUserid(1);
