@@ -304,6 +304,8 @@ TEST_F(ProcessStoreSafetyTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSe
     SmallDisk disk(home.dir / ".local/share");
     if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
     useOrganisation(home, *org.organisation);
+    // The chat service keeps for the offline list what it cannot push.
+    org.organisation->setInstantMessagingService(*org.chat);
     constexpr int kPushed = 1500, kSip = 50;
     const std::string words(1500, 'w');
     testsupport::RawSipPeer raw;
@@ -343,20 +345,23 @@ TEST_F(ProcessStoreSafetyTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSe
         ASSERT_NE(app.log().find(refusing), std::string::npos) << "more than the journal holds";
         EXPECT_TRUE(app.waitForLog(noticeShown("Messages cannot be received"), 30)) << app.log();
         EXPECT_GT(org.chat->keptMessages(kAlice), 0u) << "the service keeps what it could not push";
-        EXPECT_GT(std::count(sipAnswers.begin(), sipAnswers.end(), 503), 0);
-        for (int answer : sipAnswers) EXPECT_TRUE(answer == 200 || answer == 503) << answer;
+        // The registrar passes a 503 on as 500 (a proxy does not forward 503 upstream).
+        EXPECT_GT(std::count_if(sipAnswers.begin(), sipAnswers.end(), [](int answer) { return answer >= 500; }), 0);
+        for (int answer : sipAnswers) EXPECT_TRUE(answer == 200 || (answer >= 500 && answer < 600)) << answer;
         EXPECT_TRUE(closeAlertWithReturn("Messages cannot be received")) << app.log();
         EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
         EXPECT_EQ(quitWithCtrlQ(app), 0) << "nothing held in memory only: no question at the quit\n" << app.log();
     }
     disk.free();
+    const size_t keptByTheService = org.chat->keptMessages(kAlice);
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
+    EXPECT_TRUE(again.waitForLog(std::to_string(keptByTheService) + " offline messages are handed on")) << again.log();
     // The sender sends again what was refused.
     for (int n = 0; n < kSip; ++n) {
         if (sipAnswers[static_cast<size_t>(n)] == 200) continue;
         const std::string id = "sip-" + std::to_string(n);
-        EXPECT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, id, sipText(words, id))) << id;
+        EXPECT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, "again-" + id, sipText(words, id))) << id;
     }
     std::vector<std::string> pushed;
     EXPECT_TRUE(waitFor([&] { return (pushed = storedIds(home, "push-")).size() >= kPushed; }, 120)) << pushed.size();
