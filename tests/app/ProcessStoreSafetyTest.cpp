@@ -203,11 +203,9 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
         EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
         const auto stored = storedIds(home, "full-");
         EXPECT_EQ(stored.size(), 6u);
-        // Each text once; their order is not checked here: under a loaded
-        // parallel run texts kept while the disk was full were seen stored
-        // out of order (each once), an open fault. The lock test checks order.
-        EXPECT_EQ(sorted(onlyThoseOf(stored, "full-push-")), numbered("full-push-", 3)) << app.log();
-        EXPECT_EQ(sorted(onlyThoseOf(stored, "full-sip-")), numbered("full-sip-", 3)) << app.log();
+        // Each text once, each road's in the order sent.
+        EXPECT_EQ(onlyThoseOf(stored, "full-push-"), numbered("full-push-", 3)) << app.log();
+        EXPECT_EQ(onlyThoseOf(stored, "full-sip-"), numbered("full-sip-", 3)) << app.log();
 
         // Full again, and the program ends before there is room.
         ASSERT_TRUE(emptyTheLog(home));
