@@ -159,8 +159,7 @@ TEST_F(RequestScreeningTest, MalformedInviteTableIsAnsweredBeforeAnyCall) {
 }
 
 // MESSAGE answers come from the screen the layer above gives (a 503 with its
-// Retry-After); the sender's
-// name reaches it as valid UTF-8 whatever bytes it had.
+// Retry-After); the sender's name reaches it as valid UTF-8 whatever bytes it had.
 TEST(MessageScreeningTest, MessagesAreAnsweredAsTheScreenSaysWithSenderRepaired) {
     StackPeer agent;
     std::vector<std::string> screenedFrom;
