@@ -233,18 +233,34 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
     EXPECT_EQ(again.stop(), 0);
 }
 
+// Alice's organisation with its chat service, and her home whose data folder
+// is a small disk (unmounted before the home goes); skipped where kamailio is
+// missing or no disk can be mounted.
+class ProcessStoreOnASmallDiskTest : public ProcessStoreSafetyTest {
+protected:
+    void SetUp() override {
+        ProcessStoreSafetyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        disk = std::make_unique<SmallDisk>(home.dir / ".local/share");
+        if (!disk->mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+        useOrganisation(home, *org.organisation);
+    }
+    void TearDown() override {
+        disk.reset();
+        ProcessStoreSafetyTest::TearDown();
+    }
+    AliceOrganisation org{true};
+    Home home;
+    std::unique_ptr<SmallDisk> disk;
+};
+
 // A burst pushed while the disk is full: the first notice opens and returns
 // at once, so every text behind it is taken in and journaled while it is up
 // (a kill then loses none), and room coming back is noticed without anyone
 // touching the notice.
-TEST_F(ProcessStoreSafetyTest, ABurstPushedWhileTheDiskIsFullIsKeptWhileTheNoticeIsUp) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    AliceOrganisation org(true);
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    SmallDisk disk(home.dir / ".local/share");
-    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
-    useOrganisation(home, *org.organisation);
+TEST_F(ProcessStoreOnASmallDiskTest, ABurstPushedWhileTheDiskIsFullIsKeptWhileTheNoticeIsUp) {
     constexpr int kBurst = 300;
     const auto pushBurst = [&](const std::string& prefix) {
         for (int n = 0; n < kBurst; ++n)
@@ -255,14 +271,14 @@ TEST_F(ProcessStoreSafetyTest, ABurstPushedWhileTheDiskIsFullIsKeptWhileTheNotic
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
         ASSERT_TRUE(emptyTheLog(home));
-        ASSERT_TRUE(disk.fill());
+        ASSERT_TRUE(disk->fill());
         ASSERT_NO_FATAL_FAILURE(pushBurst("kill-"));
         ASSERT_TRUE(app.waitForLog(noticeShown("Messages cannot be saved"), 30)) << app.log();
         EXPECT_TRUE(app.waitForLog(allWaiting, 60)) << occurrences(app.log(), "receive msg time");
         shoot("process-store-burst-kept-behind-the-notice.png");
         app.stop(SIGKILL);
     }
-    disk.free();
+    disk->free();
     {
         AppRun again(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
@@ -273,12 +289,12 @@ TEST_F(ProcessStoreSafetyTest, ABurstPushedWhileTheDiskIsFullIsKeptWhileTheNotic
 
         // Full again; this time the notice stays up and room comes back.
         ASSERT_TRUE(emptyTheLog(home));
-        ASSERT_TRUE(disk.fill());
+        ASSERT_TRUE(disk->fill());
         ASSERT_NO_FATAL_FAILURE(pushBurst("room-"));
         ASSERT_TRUE(waitFor([&] { return occurrences(again.log(), noticeShown("Messages cannot be saved")) == 1; }, 30))
             << again.log();
         EXPECT_TRUE(again.waitForLog(allWaiting, 60)) << occurrences(again.log(), "receive msg time");
-        disk.free();
+        disk->free();
         EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "room-")).size() >= kBurst; }, 5)) << stored.size();
         EXPECT_EQ(stored, numbered("room-", kBurst)) << "each once, in order";
         EXPECT_FALSE(testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '^Messages cannot be saved$'")
@@ -294,14 +310,7 @@ TEST_F(ProcessStoreSafetyTest, ABurstPushedWhileTheDiskIsFullIsKeptWhileTheNotic
 // and the push channel closes (the service keeps the rest for the offline
 // list); a quit then loses nothing, and a start with room stores everything
 // once, the pushed texts in order.
-TEST_F(ProcessStoreSafetyTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSendersAndNothingIsLost) {
-    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
-    AliceOrganisation org(true);
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    Home home;
-    SmallDisk disk(home.dir / ".local/share");
-    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
-    useOrganisation(home, *org.organisation);
+TEST_F(ProcessStoreOnASmallDiskTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSendersAndNothingIsLost) {
     // The chat service keeps for the offline list what it cannot push.
     org.organisation->setInstantMessagingService(*org.chat);
     constexpr int kPushed = 1500, kSip = 50;
@@ -323,7 +332,7 @@ TEST_F(ProcessStoreSafetyTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSe
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
         ASSERT_TRUE(emptyTheLog(home));
-        ASSERT_TRUE(disk.fill());
+        ASSERT_TRUE(disk->fill());
         int sip = 0;
         for (int n = 0; n < kPushed; ++n) {
             const std::string id = "push-" + std::to_string(n);
@@ -350,7 +359,7 @@ TEST_F(ProcessStoreSafetyTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSe
         EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
         EXPECT_EQ(quitWithCtrlQ(app), 0) << "nothing held in memory only: no question at the quit\n" << app.log();
     }
-    disk.free();
+    disk->free();
     const size_t keptByTheService = org.chat->keptMessages(kAlice);
     AppRun again(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
