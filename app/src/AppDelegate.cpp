@@ -137,10 +137,13 @@ bool AppDelegate::keptMessagesAllowQuit() {
         return true;
     }
     askingAboutKept_ = true;
-    const std::string text = std::to_string(held) +
-                             " received messages could be neither stored nor kept in the journal: they are held in "
-                             "memory only, and quitting now loses them. Keep Lumoro Phone running and they are stored "
-                             "once the disk has room or the message store takes writes again.";
+    const std::string text =
+        (held == 1 ? std::string("A received message could be neither stored nor kept in the journal: it is held in "
+                                 "memory only, and quitting now loses it. Keep Lumoro Phone running and it is stored ")
+                   : std::to_string(held) +
+                         " received messages could be neither stored nor kept in the journal: they are held in "
+                         "memory only, and quitting now loses them. Keep Lumoro Phone running and they are stored ") +
+        "once the disk has room or the message store takes writes again.";
     auto alert = BlockAlert::alertWithMessageText("Received messages would be lost", text, [this](long code) {
         askingAboutKept_ = false;
         if (code != plat::Alert::kFirstButtonReturn + 1) return;

@@ -377,6 +377,45 @@ TEST_F(ProcessStoreOnASmallDiskTest, BeyondWhatTheJournalHoldsTextsAreRefusedToT
     EXPECT_EQ(again.stop(), 0);
 }
 
+// A journal that cannot be opened (a folder at its name) on a full disk: the
+// first refused text is held in memory only and receiving stops at once; a
+// quit asks first, and room coming back stores it, opens the channel again
+// and brings what the service kept meanwhile, in order.
+TEST_F(ProcessStoreOnASmallDiskTest, ATextHeldInMemoryOnlyIsToldAtTheQuitAndStoredWithWhatTheServiceKept) {
+    org.organisation->setInstantMessagingService(*org.chat);
+    fs::create_directories(storeFile(home).parent_path() / "received-messages.journal");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(org.chat->waitForSockets(kAlice, 1));
+    ASSERT_TRUE(emptyTheLog(home));
+    ASSERT_TRUE(disk->fill());
+    ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, "held 0", "held-0")));
+    ASSERT_TRUE(app.waitForLog("received messages are refused until the store or its journal takes writes again", 30))
+        << app.log();
+    ASSERT_TRUE(waitFor([&] { return org.chat->openSockets(kAlice) == 0; }, 20)) << "the channel closes";
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(org.chat->postToUser(kBob, kAlice, pushedText(kBob, kAlice, "held", "held-" + std::to_string(n))));
+    EXPECT_EQ(org.chat->keptMessages(kAlice), 3u);
+    EXPECT_NE(app.log().find("They are held in memory until the store takes them again"), std::string::npos)
+        << "not said to be journaled";
+    EXPECT_TRUE(closeAlertWithReturn("Messages cannot be received")) << app.log();
+    EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
+
+    xdotool("key ctrl+q");
+    ASSERT_TRUE(app.waitForLog("the quit waits: received messages would be lost", 20)) << app.log();
+    shoot("process-store-quit-would-lose-messages.png");
+    EXPECT_TRUE(closeAlertWithReturn("Received messages would be lost")) << "\"Don't Quit\" is the default";
+    EXPECT_FALSE(app.wait(0).has_value()) << "still running";
+
+    disk->free();
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "held-")).size() >= 4; }, 30)) << app.log();
+    EXPECT_EQ(stored, numbered("held-", 4)) << "each once, in order";
+    EXPECT_EQ(org.chat->openSockets(kAlice), 1u) << "the channel open again";
+    EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefusedWhateverItsRuntimeFolder) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org(true);
