@@ -156,7 +156,9 @@ void sqlBase::takeReceivedAgainWhenKept() {
         if (!kept_.empty() && !journalKeepsRoom()) return;
     }
     takesReceived_.store(true);
-    LUM_LOG_INFO("received messages are taken again; the push channel opens");
+    LUM_LOG_INFO("received messages are taken again");
+    // Signed out meanwhile: the next sign-in opens its own channel and fetches.
+    if (userid() == 0) return;
     registerWebsocket();
     Notification::performObject(RECEIVED_MESSAGES_TAKEN);
 }
@@ -252,7 +254,7 @@ size_t sqlBase::writeKeptMessages() {
     writingKept_ = false;
     writtenSinceFailing_ += written;
     if (refused) {
-        if (!savingFails_) tellSavingFails(true);
+        if (!savingFails_) tellSavingFails(inMemoryOnly() == 0);
         retryKeptLater();
         return written;
     }
