@@ -116,12 +116,47 @@ void AppDelegate::networkStatusChanged(plat::ReachabilityStatus status) {
 // ---- Quit ----
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+    if (!keptMessagesAllowQuit()) return TerminateReply::Cancel;
     if (!context_.chat || context_.chat->allSendersSaved()) return TerminateReply::Now;
     LUM_LOG_INFO("messages are still waiting to be sent: they are saved as failed before the application ends");
     context_.chat->appTerminatedNeedSaveSenders([] {
         if (gDelegate) gDelegate->terminate();
     });
     return TerminateReply::Cancel;
+}
+
+// Received messages held in memory only are lost by a quit: they are
+// written or journaled first where they can be, else the user is asked. A
+// quit asked for again meanwhile (Ctrl+Q, SIGTERM) quits, logged.
+bool AppDelegate::keptMessagesAllowQuit() {
+    if (quitLosingKept_) return true;
+    const size_t held = store().keepReceivedBeforeQuit();
+    if (held == 0) return true;
+    if (askingAboutKept_) {
+        LUM_LOG_ERROR("the quit is asked for again: %zu received messages held in memory only are lost", held);
+        return true;
+    }
+    askingAboutKept_ = true;
+    const std::string text =
+        (held == 1 ? std::string("A received message could be neither stored nor kept in the journal: it is held in "
+                                 "memory only, and quitting now loses it. Keep Lumoro Phone running and it is stored ")
+                   : std::to_string(held) +
+                         " received messages could be neither stored nor kept in the journal: they are held in "
+                         "memory only, and quitting now loses them. Keep Lumoro Phone running and they are stored ") +
+        "once the disk has room or the message store takes writes again.";
+    auto alert = BlockAlert::alertWithMessageText("Received messages would be lost", text, [this](long code) {
+        askingAboutKept_ = false;
+        if (code != plat::Alert::kFirstButtonReturn + 1) return;
+        LUM_LOG_ERROR("the user quits although received messages are held in memory only");
+        quitLosingKept_ = true;
+        terminate();
+    });
+    alert->setAlertStyle(plat::Alert::Style::Critical);
+    alert->addButtonWithTitle("Don't Quit");
+    alert->addButtonWithTitle("Quit Anyway");
+    LUM_LOG_INFO("the quit waits: received messages would be lost");
+    alert->showAsWindow();
+    return false;
 }
 
 void AppDelegate::terminate() {

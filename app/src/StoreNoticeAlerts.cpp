@@ -17,7 +17,9 @@ void showStoreNoticesAsAlerts() {
             alert->addButtonWithTitle("OK");
             // A window of its own, not a sheet: the window in front changes
             // at sign-in (the login window goes), and a sheet would go with it.
-            alert->runModal();
+            // It returns at once: the messages behind this one, the retry
+            // timer and the intake go on while it is up.
+            alert->showAsWindow();
         });
     });
 }

@@ -66,12 +66,8 @@ void showAlert(OpenSheet* sheet, const std::string& title, const std::string& te
     };
     alert->beginSheetModalForWindow(*parent, [forget](long) { forget(); });
     if (alert->isShowing()) return;
-    // A sheet takes no sheet of its own here: the alert is a modal window
-    // then, run once the reply that asked for it has returned.
-    plat::dispatchMain([alert, forget] {
-        alert->runModal();
-        forget();
-    });
+    // A sheet takes no sheet of its own here: the alert is a modal window then.
+    alert->showModal([forget](long) { forget(); });
 }
 
 }  // namespace

@@ -81,11 +81,27 @@ ReceivedJournal::ReceivedJournal(std::filesystem::path file) : file_(std::move(f
     // The room is taken now, while the disk has it: a full disk later still
     // takes messages into it.
     struct stat status {};
-    if (::fstat(fd_, &status) == 0 && status.st_blocks * 512 < kReservedBytes) {
+    if (::fstat(fd_, &status) == 0) allocated_ = std::min<int64_t>(status.st_blocks * 512, status.st_size);
+    if (allocated_ < kReservedBytes) {
         const int reserved = ::posix_fallocate(fd_, 0, kReservedBytes);
         if (reserved != 0)
             LUM_LOG_WARN("no room could be reserved for the journal of received messages: %s", std::strerror(reserved));
+        else
+            allocated_ = kReservedBytes;
     }
+}
+
+bool ReceivedJournal::keepsRoomFor(int64_t bytes) {
+    if (fd_ < 0) return false;
+    if (end_ + bytes <= allocated_) return true;
+    const int64_t wanted = end_ + bytes + kReservedBytes;
+    const int reserved = ::posix_fallocate(fd_, 0, wanted);
+    if (reserved != 0) {
+        LUM_LOG_WARN("the journal of received messages %s cannot grow: %s", file_.c_str(), std::strerror(reserved));
+        return false;
+    }
+    allocated_ = wanted;
+    return true;
 }
 
 ReceivedJournal::~ReceivedJournal() {

@@ -44,6 +44,10 @@ public:
     // Appends and syncs a record; its entry, or none when it could not be
     // written (the caller keeps the message in memory).
     std::optional<Entry> append(const std::string& payload);
+    // Whether `bytes` more fit into room allocated on the disk, allocating
+    // more (kReservedBytes beyond them) when less is left; false for a journal
+    // that cannot be written or a disk that gives no more room.
+    bool keepsRoomFor(int64_t bytes);
     // Marks a record written to the store; once none waits the journal is emptied.
     void markWritten(int64_t offset);
 
@@ -56,6 +60,7 @@ private:
     int fd_ = -1;
     uint64_t generation_ = 1;
     int64_t end_ = 0;
+    int64_t allocated_ = 0;  // bytes of the file known to have room on the disk
     std::vector<Entry> waiting_;
 };
 

@@ -48,6 +48,17 @@ std::string refusalReason(int code, const std::string& text) {
 
 }  // namespace
 
+plat::Value sqlBase::journalRecordOf(const KeptMessage& kept) {
+    const lumoroMessage& received = kept.message;
+    return plat::Value{{"kind", kept.kind == KeptKind::Group ? "group" : "one"},
+                       {"owner", kept.owner},
+                       {"remote", optionalText(received.remoteContact)},
+                       {"local", optionalText(received.localContact)},
+                       {"mime", optionalText(received.mimeType)},
+                       {"body", optionalText(received.messageBody)},
+                       {"timestamp", received.timestamp}};
+}
+
 void sqlBase::openReceivedJournal() {
     journal_ = std::make_unique<ReceivedJournal>(databasePath_.parent_path() / ReceivedJournal::kFileName);
     std::lock_guard guard(keptMutex_);
@@ -92,28 +103,86 @@ bool sqlBase::keepsMessagesOf(int32_t owner) const {
 void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback,
                            bool filesHandedOn, bool refusedNow) {
     KeptMessage kept{kind, userid(), received, std::move(callback), std::nullopt, filesHandedOn};
-    const plat::Value record{{"kind", kind == KeptKind::Group ? "group" : "one"},
-                             {"owner", kept.owner},
-                             {"remote", optionalText(received.remoteContact)},
-                             {"local", optionalText(received.localContact)},
-                             {"mime", optionalText(received.mimeType)},
-                             {"body", optionalText(received.messageBody)},
-                             {"timestamp", received.timestamp}};
+    const plat::Value record = journalRecordOf(kept);
     std::lock_guard guard(keptMutex_);
     if (journal_) {
         if (auto entry = journal_->append(plat::writeJson(record))) kept.journalOffset = entry->offset;
     }
-    if (!kept.journalOffset) LUM_LOG_ERROR("a received message is held in memory only until the store takes it");
+    const bool journaled = kept.journalOffset.has_value();
+    if (!journaled) LUM_LOG_ERROR("a received message is held in memory only until the store or its journal takes it");
     kept_.push_back(std::move(kept));
-    if (refusedNow && !savingFails_) tellSavingFails();
+    LUM_LOG_INFO("%zu received messages wait for the store", kept_.size());
+    if (refusedNow && !savingFails_) tellSavingFails(journaled);
+    if (!journaled || !journalKeepsRoom()) stopTakingReceived();
     retryKeptLater();
 }
 
-void sqlBase::tellSavingFails() {
+bool sqlBase::journalKeepsRoom() const { return journal_ && journal_->keepsRoomFor(kIntakeMarginBytes); }
+
+size_t sqlBase::inMemoryOnly() const {
+    std::lock_guard guard(keptMutex_);
+    return static_cast<size_t>(
+        std::count_if(kept_.begin(), kept_.end(), [](const KeptMessage& kept) { return !kept.journalOffset; }));
+}
+
+void sqlBase::stopTakingReceived() {
+    if (!takesReceived_.exchange(false)) return;
+    LUM_LOG_ERROR("received messages are refused until the store or its journal takes writes again: SIP messages "
+                  "are answered 503 and the push channel is closed");
+    const std::string reason = refusalReason(connection_.lastFailureCode(), connection_.lastFailureText());
+    StoreNotice notice;
+    notice.kind = StoreNotice::Kind::ReceivingStops;
+    notice.title = "Messages cannot be received";
+    notice.text = "Neither the message store nor its journal " + (journal_ ? journal_->path().string() : std::string()) +
+                  " takes more messages: " + reason +
+                  ". Receiving stops until they do: the service keeps new messages for later, and senders by SIP are "
+                  "asked to send again later.";
+    if (const size_t held = inMemoryOnly())
+        notice.text += " " + std::to_string(held) +
+                       " messages received before are held in memory only; quitting now would lose them.";
+    StoreNotices::shared().post(std::move(notice));
+    std::shared_ptr<PushChannelLink> channel;
+    {
+        std::lock_guard session(sessionMutex_);
+        channel = pushChannel_;
+    }
+    if (channel) channel->closeForNow();
+}
+
+void sqlBase::takeReceivedAgainWhenKept() {
+    if (takesReceived_.load() || inMemoryOnly() > 0) return;
+    {
+        std::lock_guard guard(keptMutex_);
+        if (!kept_.empty() && !journalKeepsRoom()) return;
+    }
+    takesReceived_.store(true);
+    LUM_LOG_INFO("received messages are taken again");
+    // Signed out meanwhile: the next sign-in opens its own channel and fetches.
+    if (userid() == 0) return;
+    registerWebsocket();
+    Notification::performObject(RECEIVED_MESSAGES_TAKEN);
+}
+
+size_t sqlBase::keepReceivedBeforeQuit() {
+    writeKeptMessages();
+    std::lock_guard guard(keptMutex_);
+    size_t held = 0;
+    for (KeptMessage& kept : kept_) {
+        if (kept.journalOffset) continue;
+        if (journal_) {
+            const plat::Value record = journalRecordOf(kept);
+            if (auto entry = journal_->append(plat::writeJson(record))) kept.journalOffset = entry->offset;
+        }
+        if (!kept.journalOffset) ++held;
+    }
+    if (held > 0) LUM_LOG_ERROR("%zu received messages are held in memory only: a quit now loses them", held);
+    return held;
+}
+
+void sqlBase::tellSavingFails(bool journaled) {
     savingFails_ = true;
     writtenSinceFailing_ = 0;
     const std::string reason = refusalReason(connection_.lastFailureCode(), connection_.lastFailureText());
-    const bool journaled = journal_ && journal_->usable();
     StoreNotice notice;
     notice.kind = StoreNotice::Kind::SavingFails;
     notice.title = "Messages cannot be saved";
@@ -136,6 +205,9 @@ void sqlBase::retryKeptLater(double seconds) {
         {
             std::lock_guard guard(keptMutex_);
             retryQueued_ = false;
+            // Longer after each refused retry; a message that comes meanwhile
+            // tries too but leaves the pause as it is.
+            retryPause_ = std::min(retryPause_ * 2, kLongestKeptRetrySeconds);
         }
         writeKeptMessages();
     });
@@ -182,9 +254,8 @@ size_t sqlBase::writeKeptMessages() {
     writingKept_ = false;
     writtenSinceFailing_ += written;
     if (refused) {
-        if (!savingFails_) tellSavingFails();
+        if (!savingFails_) tellSavingFails(inMemoryOnly() == 0);
         retryKeptLater();
-        retryPause_ = std::min(retryPause_ * 2, kLongestKeptRetrySeconds);
         return written;
     }
     retryPause_ = kKeptRetrySeconds;
@@ -200,6 +271,8 @@ size_t sqlBase::writeKeptMessages() {
         StoreNotices::shared().post(std::move(notice));
         Notification::performObject(WHATSUP_UPDATE);
     }
+    if (guard.owns_lock()) guard.unlock();
+    takeReceivedAgainWhenKept();
     return written;
 }
 

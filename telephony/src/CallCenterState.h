@@ -150,6 +150,8 @@ int32_t recordOutgoingCall(phoneCallCenter& center, int32_t callId, const std::s
 
 // Makes the service the receiver of the engine's events.
 void registerAsEngineTarget(phoneCallCenter& center);
+// The service the engine's events go to, or none.
+std::shared_ptr<phoneCallCenter> engineTarget();
 
 // Engine-event handlers, on the raising thread.
 namespace dispatch {

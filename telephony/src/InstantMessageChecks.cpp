@@ -111,7 +111,7 @@ int sipMessageAnswer(const std::string& mimeType, const std::string& body) {
         return 400;
     }
     const std::string type = plat::utf8::repaired(mimeType);
-    if (!declaredJson(mimeType) && !looksLikeJson(body) && !plat::readJson(body)) {
+    if (!declaredJson(mimeType) && !looksLikeJson(body)) {
         LUM_LOG_WARN("A SIP message of type \"%s\" that is not an instant message is dropped and answered 415", type.c_str());
         return 415;
     }

@@ -176,6 +176,7 @@ void phoneCallCenter::getOfflineMessage(OfflineMessagesCallback completion) {
         }
         LUM_LOG_RAW(plat::log::Level::Info, "getOfflineMessage successful");
         const plat::Value& messages = reply.at("messages");
+        LUM_LOG_INFO("%zu offline messages are handed on", messages.size());
         for (const plat::Value& entry : messages) {
             const std::optional<std::string> content = memberText(entry, "content");
             if (!entry.is_object() || !content) {

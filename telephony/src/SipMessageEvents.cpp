@@ -99,7 +99,16 @@ void receivedOnMain(phoneCallCenter& center, ReceivedValues received) {
 namespace dispatch {
 
 int answerSipMessage(const char* mimeType, const char* body) {
-    return sipMessageAnswer(mimeType ? mimeType : "", body ? body : "");
+    const int answer = sipMessageAnswer(mimeType ? mimeType : "", body ? body : "");
+    if (answer != 200) return answer;
+    // Taken only when it can be kept: the sender keeps it meanwhile.
+    const std::shared_ptr<phoneCallCenter> target = engineTarget();
+    sqlBase* store = target ? TelephonyInternals::of(*target).context.store : nullptr;
+    if (store && !store->takesReceivedMessages()) {
+        LUM_LOG_WARN("A SIP message is answered 503: the store takes no received messages now");
+        return 503;
+    }
+    return answer;
 }
 
 void receivedMessage(phoneCallCenter& center, const char* const* p) {

@@ -171,6 +171,10 @@ void phoneCallCenter::observe() {
     defaults.addObserver(impl_->observerToken, kWebSocketdidReceiveMessageNote, [weak](const NotificationEvent& event) {
         if (auto self = weak.lock()) self->SRWebSocketDidReceiveMsessage(event);
     });
+    // What the service kept while the store refused received messages.
+    Notification::addObserver(impl_->observerToken, RECEIVED_MESSAGES_TAKEN, [weak](const NotificationEvent&) {
+        if (auto self = weak.lock()) self->getOfflineMessage();
+    });
     Notification::addObserver(impl_->observerToken, kOnUnreadChanged, [weak](const NotificationEvent&) {
         if (auto self = weak.lock()) self->updateReadList();
     });
@@ -295,13 +299,14 @@ void registerAsEngineTarget(phoneCallCenter& center) {
     gTarget = center.weak_from_this();
 }
 
+std::shared_ptr<phoneCallCenter> engineTarget() {
+    std::lock_guard guard(gTargetMutex);
+    return gTarget.lock();
+}
+
 void sipStackCallback(const char* name, const char* p1, const char* p2, const char* p3, const char* p4,
                       const char* p5, const char* p6, const char* p7, const char* p8) {
-    std::shared_ptr<phoneCallCenter> target;
-    {
-        std::lock_guard guard(gTargetMutex);
-        target = gTarget.lock();
-    }
+    std::shared_ptr<phoneCallCenter> target = engineTarget();
     if (!target || !name) return;
     const char* params[8] = {p1 ? p1 : "", p2 ? p2 : "", p3 ? p3 : "", p4 ? p4 : "",
                              p5 ? p5 : "", p6 ? p6 : "", p7 ? p7 : "", p8 ? p8 : ""};

@@ -203,11 +203,9 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
         EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
         const auto stored = storedIds(home, "full-");
         EXPECT_EQ(stored.size(), 6u);
-        // Each text once; their order is not checked here: under a loaded
-        // parallel run texts kept while the disk was full were seen stored
-        // out of order (each once), an open fault. The lock test checks order.
-        EXPECT_EQ(sorted(onlyThoseOf(stored, "full-push-")), numbered("full-push-", 3)) << app.log();
-        EXPECT_EQ(sorted(onlyThoseOf(stored, "full-sip-")), numbered("full-sip-", 3)) << app.log();
+        // Each text once, each road's in the order sent.
+        EXPECT_EQ(onlyThoseOf(stored, "full-push-"), numbered("full-push-", 3)) << app.log();
+        EXPECT_EQ(onlyThoseOf(stored, "full-sip-"), numbered("full-sip-", 3)) << app.log();
 
         // Full again, and the program ends before there is room.
         ASSERT_TRUE(emptyTheLog(home));
@@ -233,6 +231,189 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThere
     shoot("process-store-saved-again-after-restart.png");
     EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << again.log();
     EXPECT_EQ(again.stop(), 0);
+}
+
+// Alice's organisation with its chat service, and her home whose data folder
+// is a small disk (unmounted before the home goes); skipped where kamailio is
+// missing or no disk can be mounted.
+class ProcessStoreOnASmallDiskTest : public ProcessStoreSafetyTest {
+protected:
+    void SetUp() override {
+        ProcessStoreSafetyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        disk = std::make_unique<SmallDisk>(home.dir / ".local/share");
+        if (!disk->mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+        useOrganisation(home, *org.organisation);
+    }
+    void TearDown() override {
+        disk.reset();
+        ProcessStoreSafetyTest::TearDown();
+    }
+    AliceOrganisation org{true};
+    Home home;
+    std::unique_ptr<SmallDisk> disk;
+};
+
+// A burst pushed while the disk is full: the first notice opens and returns
+// at once, so every text behind it is taken in and journaled while it is up
+// (a kill then loses none), and room coming back is noticed without anyone
+// touching the notice.
+TEST_F(ProcessStoreOnASmallDiskTest, ABurstPushedWhileTheDiskIsFullIsKeptWhileTheNoticeIsUp) {
+    constexpr int kBurst = 300;
+    const auto pushBurst = [&](const std::string& prefix) {
+        for (int n = 0; n < kBurst; ++n)
+            ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, prefix + std::to_string(n), prefix + std::to_string(n))));
+    };
+    const std::string allWaiting = std::to_string(kBurst) + " received messages wait for the store";
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk->fill());
+        ASSERT_NO_FATAL_FAILURE(pushBurst("kill-"));
+        ASSERT_TRUE(app.waitForLog(noticeShown("Messages cannot be saved"), 30)) << app.log();
+        EXPECT_TRUE(app.waitForLog(allWaiting, 60)) << occurrences(app.log(), "receive msg time");
+        shoot("process-store-burst-kept-behind-the-notice.png");
+        app.stop(SIGKILL);
+    }
+    disk->free();
+    {
+        AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
+        std::vector<std::string> stored;
+        EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "kill-")).size() >= kBurst; }, 60)) << stored.size();
+        EXPECT_EQ(stored, numbered("kill-", kBurst)) << "each once, in order";
+        EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << again.log();
+
+        // Full again; this time the notice stays up and room comes back.
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk->fill());
+        ASSERT_NO_FATAL_FAILURE(pushBurst("room-"));
+        ASSERT_TRUE(waitFor([&] { return occurrences(again.log(), noticeShown("Messages cannot be saved")) == 1; }, 30))
+            << again.log();
+        EXPECT_TRUE(again.waitForLog(allWaiting, 60)) << occurrences(again.log(), "receive msg time");
+        disk->free();
+        EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "room-")).size() >= kBurst; }, 5)) << stored.size();
+        EXPECT_EQ(stored, numbered("room-", kBurst)) << "each once, in order";
+        EXPECT_FALSE(testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '^Messages cannot be saved$'")
+                         .output.empty())
+            << "stored with the notice still up, untouched";
+        EXPECT_EQ(again.stop(), 0);
+    }
+    EXPECT_EQ(storedIds(home, "kill-").size(), static_cast<size_t>(kBurst)) << "the first burst not again";
+}
+
+// More than the journal holds, on a full disk: once neither the store nor
+// the journal takes more, SIP texts are answered 503 (the sender keeps them)
+// and the push channel closes (the service keeps the rest for the offline
+// list); a quit then loses nothing, and a start with room stores everything
+// once, the pushed texts in order.
+TEST_F(ProcessStoreOnASmallDiskTest, BeyondWhatTheJournalHoldsTextsAreRefusedToTheirSendersAndNothingIsLost) {
+    // The chat service keeps for the offline list what it cannot push.
+    org.organisation->setInstantMessagingService(*org.chat);
+    constexpr int kPushed = 1500, kSip = 50;
+    const std::string words(1500, 'w');
+    testsupport::RawSipPeer raw;
+    // The SIP texts' final answers, by number.
+    std::vector<int> sipAnswers;
+    const auto sendSip = [&](int n) {
+        const std::string id = "sip-" + std::to_string(n);
+        ASSERT_TRUE(raw.sendTo(org.kamailio.udpPort(), sipMessageToAlice(org.kamailio, raw, kBob, id, sipText(words, id))));
+        const std::string answer = raw.waitFor([&](const std::string& m) {
+            return testsupport::sipStatus(m) >= 200 && m.find(id + "@raw") != std::string::npos;
+        }, 10);
+        sipAnswers.push_back(testsupport::sipStatus(answer));
+        if (sipAnswers.back() == 503) EXPECT_EQ(testsupport::sipHeader(answer, "Retry-After"), "30") << answer;
+    };
+    const std::string refusing = "received messages are refused until the store or its journal takes writes again";
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk->fill());
+        int sip = 0;
+        for (int n = 0; n < kPushed; ++n) {
+            const std::string id = "push-" + std::to_string(n);
+            ASSERT_TRUE(org.chat->postToUser(kBob, kAlice, pushedText(kBob, kAlice, words, id)));
+            if (n % 30 == 29 && sip < kSip) ASSERT_NO_FATAL_FAILURE(sendSip(sip++));
+            if (app.log().find(refusing) != std::string::npos) continue;
+            // One at a time while the channel is open: taken in or refused before the next.
+            const std::string waiting = std::to_string(n + 1 + std::count(sipAnswers.begin(), sipAnswers.end(), 200)) +
+                                        " received messages wait for the store";
+            ASSERT_TRUE(waitFor([&] {
+                return app.log().find(waiting) != std::string::npos || app.log().find(refusing) != std::string::npos;
+            }, 20)) << n << "\n" << app.log();
+            if (app.log().find(refusing) != std::string::npos)
+                ASSERT_TRUE(waitFor([&] { return org.chat->openSockets(kAlice) == 0; }, 20)) << "the channel closes";
+        }
+        while (sip < kSip) ASSERT_NO_FATAL_FAILURE(sendSip(sip++));
+        ASSERT_NE(app.log().find(refusing), std::string::npos) << "more than the journal holds";
+        EXPECT_TRUE(app.waitForLog(noticeShown("Messages cannot be received"), 30)) << app.log();
+        EXPECT_GT(org.chat->keptMessages(kAlice), 0u) << "the service keeps what it could not push";
+        // The registrar passes a 503 on as 500 (a proxy does not forward 503 upstream).
+        EXPECT_GT(std::count_if(sipAnswers.begin(), sipAnswers.end(), [](int answer) { return answer >= 500; }), 0);
+        for (int answer : sipAnswers) EXPECT_TRUE(answer == 200 || (answer >= 500 && answer < 600)) << answer;
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be received")) << app.log();
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
+        EXPECT_EQ(quitWithCtrlQ(app), 0) << "nothing held in memory only: no question at the quit\n" << app.log();
+    }
+    disk->free();
+    const size_t keptByTheService = org.chat->keptMessages(kAlice);
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
+    EXPECT_TRUE(again.waitForLog(std::to_string(keptByTheService) + " offline messages are handed on")) << again.log();
+    // The sender sends again what was refused.
+    for (int n = 0; n < kSip; ++n) {
+        if (sipAnswers[static_cast<size_t>(n)] == 200) continue;
+        const std::string id = "sip-" + std::to_string(n);
+        EXPECT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, "again-" + id, sipText(words, id))) << id;
+    }
+    std::vector<std::string> pushed;
+    EXPECT_TRUE(waitFor([&] { return (pushed = storedIds(home, "push-")).size() >= kPushed; }, 120)) << pushed.size();
+    EXPECT_EQ(pushed, numbered("push-", kPushed)) << "each once, in order";
+    EXPECT_EQ(sorted(storedIds(home, "sip-")), sorted(numbered("sip-", kSip))) << "each once";
+    EXPECT_EQ(again.stop(), 0);
+}
+
+// A journal that cannot be opened (a folder at its name) on a full disk: the
+// first refused text is held in memory only and receiving stops at once; a
+// quit asks first, and room coming back stores it, opens the channel again
+// and brings what the service kept meanwhile, in order.
+TEST_F(ProcessStoreOnASmallDiskTest, ATextHeldInMemoryOnlyIsToldAtTheQuitAndStoredWithWhatTheServiceKept) {
+    org.organisation->setInstantMessagingService(*org.chat);
+    fs::create_directories(storeFile(home).parent_path() / "received-messages.journal");
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(org.chat->waitForSockets(kAlice, 1));
+    ASSERT_TRUE(emptyTheLog(home));
+    ASSERT_TRUE(disk->fill());
+    ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, "held 0", "held-0")));
+    ASSERT_TRUE(app.waitForLog("received messages are refused until the store or its journal takes writes again", 30))
+        << app.log();
+    ASSERT_TRUE(waitFor([&] { return org.chat->openSockets(kAlice) == 0; }, 20)) << "the channel closes";
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(org.chat->postToUser(kBob, kAlice, pushedText(kBob, kAlice, "held", "held-" + std::to_string(n))));
+    EXPECT_EQ(org.chat->keptMessages(kAlice), 3u);
+    EXPECT_NE(app.log().find("They are held in memory until the store takes them again"), std::string::npos)
+        << "not said to be journaled";
+    EXPECT_TRUE(closeAlertWithReturn("Messages cannot be received")) << app.log();
+    EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
+
+    xdotool("key ctrl+q");
+    ASSERT_TRUE(app.waitForLog("the quit waits: received messages would be lost", 20)) << app.log();
+    shoot("process-store-quit-would-lose-messages.png");
+    EXPECT_TRUE(closeAlertWithReturn("Received messages would be lost")) << "\"Don't Quit\" is the default";
+    EXPECT_FALSE(app.wait(0).has_value()) << "still running";
+
+    disk->free();
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "held-")).size() >= 4; }, 30)) << app.log();
+    EXPECT_EQ(stored, numbered("held-", 4)) << "each once, in order";
+    EXPECT_EQ(org.chat->openSockets(kAlice), 1u) << "the channel open again";
+    EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
 TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefusedWhateverItsRuntimeFolder) {

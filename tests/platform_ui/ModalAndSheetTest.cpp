@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/MainQueue.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/ModalSession.h"
@@ -98,6 +99,39 @@ TEST(Alert, RunModalReturnsThePressedButtonsCode) {
     EXPECT_FALSE(alert.isShowing());
     // The default button is the rightmost.
     EXPECT_GT(alert.buttonView(0)->frame().minX(), alert.buttonView(1)->frame().minX());
+}
+
+// A window that returns at once: work queued before and after it, and timers,
+// run while it is up; its end comes to the handler, also when it is closed.
+TEST(Alert, ShowModalReturnsAtOnceAndTheMainQueueRunsWhileItIsUp) {
+    Alert alert;
+    alert.setMessageText("Messages cannot be saved");
+    alert.addButtonWithTitle("OK");
+    alert.addButtonWithTitle("Details");
+    bool queuedBefore = false, queuedAfter = false, timerRan = false;
+    plat::dispatchMain([&] { queuedBefore = true; });
+    std::vector<long> codes;
+    alert.showModal([&](long code) { codes.push_back(code); });
+    EXPECT_TRUE(alert.isShowing());
+    EXPECT_TRUE(ModalSession::blocksOtherWindows(alert.window()));
+    EXPECT_EQ(ModalSession::modalWindow(), &alert.window());
+    plat::dispatchMain([&] { queuedAfter = true; });
+    plat::dispatchMainAfter(0.05, [&] { timerRan = true; });
+    ASSERT_TRUE(uitest::pumpUntil([&] { return queuedBefore && queuedAfter && timerRan; }, 10));
+    EXPECT_TRUE(alert.isShowing()) << "still up, untouched";
+    EXPECT_TRUE(codes.empty());
+
+    clickCentre(*alert.buttonView(1));
+    EXPECT_EQ(codes, std::vector<long>{Alert::kFirstButtonReturn + 1});
+    EXPECT_FALSE(alert.isShowing());
+    EXPECT_FALSE(alert.window().isVisible());
+    EXPECT_FALSE(ModalSession::isRunning());
+
+    // Closed by its window: aborted, once.
+    alert.showModal([&](long code) { codes.push_back(code); });
+    alert.window().close();
+    EXPECT_EQ(codes, (std::vector<long>{Alert::kFirstButtonReturn + 1, ModalSession::kModalAbort}));
+    EXPECT_FALSE(ModalSession::isRunning());
 }
 
 TEST(Alert, WithoutButtonsShowsOkAndReturnPressesTheDefault) {

@@ -158,8 +158,8 @@ TEST_F(RequestScreeningTest, MalformedInviteTableIsAnsweredBeforeAnyCall) {
     EXPECT_EQ(agent_.incoming[1].sipCallId, "clean@raw");
 }
 
-// MESSAGE answers come from the screen the layer above gives; the sender's
-// name reaches it as valid UTF-8 whatever bytes it had.
+// MESSAGE answers come from the screen the layer above gives (a 503 with its
+// Retry-After); the sender's name reaches it as valid UTF-8 whatever bytes it had.
 TEST(MessageScreeningTest, MessagesAreAnsweredAsTheScreenSaysWithSenderRepaired) {
     StackPeer agent;
     std::vector<std::string> screenedFrom;
@@ -168,6 +168,7 @@ TEST(MessageScreeningTest, MessagesAreAnsweredAsTheScreenSaysWithSenderRepaired)
         screenedFrom.push_back(message.fromUri);
         PagerReply reply;
         if (message.body.empty()) reply = {400, "Bad Request", ""};
+        else if (message.body == "{\"cannot\":\"keep\"}") reply = {503, "Service Unavailable", "", 30};
         else if (message.body.front() != '{') reply = {415, "Unsupported Media Type", "application/json"};
         return reply;
     };
@@ -192,11 +193,13 @@ TEST(MessageScreeningTest, MessagesAreAnsweredAsTheScreenSaysWithSenderRepaired)
         std::string body;
         int status;
         const char* accept;
+        const char* retryAfter = "";
     };
     const Case cases[] = {
         {"plain", "carol", "text/plain", "Hello", 415, "application/json"},
         {"badsender", "\xff\xfe", "text/plain", "Hello", 415, "application/json"},
         {"empty", "carol", "text/plain", "", 400, ""},
+        {"cannotkeep", "carol", "application/json", R"({"cannot":"keep"})", 503, "", "30"},
         {"json", "b\xffob", "text/plain", R"({"message":{"msg_type":0}})", 200, ""},
     };
     for (const Case& c : cases) {
@@ -207,11 +210,12 @@ TEST(MessageScreeningTest, MessagesAreAnsweredAsTheScreenSaysWithSenderRepaired)
         });
         EXPECT_EQ(sipStatus(response), c.status) << response;
         EXPECT_EQ(sipHeader(response, "Accept"), c.accept) << response;
+        EXPECT_EQ(sipHeader(response, "Retry-After"), c.retryAfter) << response;
     }
     ASSERT_TRUE(agent.waitFor([&] { return agent.messages.size() == 1; }));
     std::lock_guard lock(agent.mutex);
     EXPECT_EQ(agent.messages.front().fromUri, "sip:b\xEF\xBF\xBDob@127.0.0.1") << "only what the screen took";
-    ASSERT_EQ(screenedFrom.size(), 4u);
+    ASSERT_EQ(screenedFrom.size(), 5u);
     EXPECT_EQ(screenedFrom[1], "sip:\xEF\xBF\xBD\xEF\xBF\xBD@127.0.0.1");
 }
 

@@ -10,7 +10,10 @@
 #include <thread>
 
 #include "StoreFixture.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
+#include "store/PushChannelLink.h"
 #include "store/StoreNotices.h"
 
 namespace storetest {
@@ -38,6 +41,19 @@ struct NoticeRecorder {
     }
     std::mutex mutex;
     std::vector<StoreNotice> notices;
+};
+
+// What the store asks of the push channel.
+struct ChannelRecorder : lumoro::PushChannelLink {
+    void open(const std::string&) override { calls.push_back("open"); }
+    void close() override { calls.push_back("close"); }
+    void closeForNow() override { calls.push_back("close for now"); }
+    std::vector<std::string> calls;
+};
+
+struct FixedRoots : lumoro::ServiceRootsLink {
+    std::string instantMessagingHost() const override { return "127.0.0.1:1"; }
+    std::string accessToken() const override { return "token"; }
 };
 
 class ReceivedMessageKeepingTest : public StoreTest {
@@ -196,6 +212,43 @@ TEST_F(ReceivedMessageKeepingTest, AJournalRecordCutOrDamagedEndsTheListWithoutH
     EXPECT_EQ(store->keptReceivedMessages(), 2u);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
     EXPECT_EQ(storedTexts(), upTo(2));
+}
+
+TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntakeUntilTheStoreTakesThemAgain) {
+    // A folder at the journal's name: the journal cannot be opened.
+    store.reset();
+    std::filesystem::remove(journal());
+    std::filesystem::create_directory(journal());
+    store = openStore();
+    store->setUserid(1);
+    auto channel = std::make_shared<ChannelRecorder>();
+    store->setPushChannelLinks(channel, std::make_shared<FixedRoots>());
+    auto observer = std::make_shared<int>(0);
+    int takenAgain = 0;
+    lumoro::Notification::addObserver(observer, lumoro::RECEIVED_MESSAGES_TAKEN,
+                                      [&](const lumoro::NotificationEvent&) { ++takenAgain; });
+    NoticeRecorder notices;
+    EXPECT_TRUE(store->takesReceivedMessages());
+
+    fillTheDisk();
+    for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
+    EXPECT_FALSE(store->takesReceivedMessages());
+    EXPECT_EQ(channel->calls, std::vector<std::string>{"close for now"});
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 1u);
+    EXPECT_EQ(notices.count(StoreNotice::Kind::ReceivingStops), 1u);
+    for (const StoreNotice& notice : notices.notices)
+        EXPECT_EQ(notice.text.find("They are kept in"), std::string::npos) << "not journaled: " << notice.text;
+    // A quit now would lose them: it is told so.
+    EXPECT_EQ(store->keepReceivedBeforeQuit(), 3u);
+
+    freeTheDisk();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->takesReceivedMessages(); }, 10));
+    EXPECT_EQ(storedTexts(), upTo(3));
+    EXPECT_EQ(store->keepReceivedBeforeQuit(), 0u);
+    ASSERT_FALSE(channel->calls.empty());
+    EXPECT_EQ(channel->calls.back(), "open");
+    EXPECT_EQ(takenAgain, 1);
+    lumoro::Notification::removeObserver(observer);
 }
 
 }  // namespace

@@ -435,6 +435,7 @@ TEST_F(MessagesTest, SipSendersLearnWhatWasTakenAndBadNamesAreStoredRepaired) {
     };
     const Case cases[] = {
         {"plain", "carol", "text/plain", "Hello", 415, "application/json"},
+        {"plainnumber", "carol", "text/plain", "12345", 415, "application/json"},
         {"broken", "carol", "application/json", R"({"message":{"msg_type":"0",)", 400, ""},
         {"brokenplain", "carol", "text/plain", R"({"message":)", 400, ""},
         {"empty", "carol", "text/plain", "", 400, ""},

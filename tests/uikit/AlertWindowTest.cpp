@@ -73,16 +73,12 @@ TEST_F(SharedAlert, SheetShowsOnlyNamedButtonsAndReportsThePressedTag) {
     EXPECT_EQ(plat::Sheet::parentOf(*window), nullptr);
 }
 
-TEST_F(SharedAlert, ApplicationModalFormReturnsOnlyAfterAPress) {
-    bool pressedInside = false;
-    plat::ModalSession::whenNextSessionStarts([&](plat::Window& window) {
-        EXPECT_EQ(&window, alert().window());
-        EXPECT_TRUE(alert().isShow());
-        pressedInside = true;
-        click(*alert().btnLeft());
-    });
+TEST_F(SharedAlert, ApplicationModalFormReturnsAtOnceAndTellsThePress) {
     alert().showAlertWindow(nullptr, "Delete", "Delete the dialog?", "Yes", "", "No");
-    EXPECT_TRUE(pressedInside);
+    EXPECT_EQ(plat::ModalSession::modalWindow(), alert().window());
+    EXPECT_TRUE(alert().isShow());
+    EXPECT_TRUE(recorder->results.empty());
+    click(*alert().btnLeft());
     EXPECT_FALSE(plat::ModalSession::isRunning());
     EXPECT_FALSE(alert().window()->isVisible());
     EXPECT_EQ(alert().alertResult(), PBXAlertWindowController::kLeftButtonTag);
@@ -104,8 +100,8 @@ TEST_F(SharedAlert, ASecondRequestWhileOneShowsIsIgnored) {
 }
 
 TEST_F(SharedAlert, ModalAlertClosedByItsWindowEndsAndLetsTheNextOneShow) {
-    plat::ModalSession::whenNextSessionStarts([](plat::Window& window) { window.close(); });
     alert().showAlertWindow(nullptr, "Alert", "text", "", "", "OK");
+    alert().window()->close();
     EXPECT_FALSE(alert().isShow());
     EXPECT_EQ(recorder->results, std::vector<int64_t>{0});
 }

@@ -52,11 +52,7 @@ void showNextAlert() {
     alert->show();
     if (alert->isShowing()) return;
     // The main window holds another sheet: a window of its own then.
-    plat::dispatchMain([alert] {
-        alert->runModal();
-        LUM_LOG_INFO("upload alert answered");
-        showNextAlert();
-    });
+    alert->showAsWindow();
 }
 
 }  // namespace

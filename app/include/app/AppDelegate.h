@@ -86,6 +86,8 @@ public:
     void applicationDidHide();
     void keepAlive();
     TerminateReply applicationShouldTerminate();
+    // Whether a quit loses no received message (else the user is asked first).
+    bool keptMessagesAllowQuit();
     // The Quit command and the last window's close: ends the process unless
     // the quit rule defers it.
     void terminate();
@@ -172,6 +174,8 @@ private:
     bool launching_ = false;
     bool terminating_ = false;
     bool quitDeferred_ = false;
+    bool askingAboutKept_ = false;  // the lost-messages question is up
+    bool quitLosingKept_ = false;   // the user chose to quit all the same
 };
 
 }  // namespace lumoro

@@ -121,6 +121,13 @@ void SocketRocketUtility::SRWebSocketClose() {
     onMain(weak_from_this(), [](SocketRocketUtility& self) { self.closeOnMain(); });
 }
 
+void SocketRocketUtility::closeForNow() {
+    onMain(weak_from_this(), [](SocketRocketUtility& self) {
+        self.drainedSocket_ = self.socketId_;
+        self.closeOnMain();
+    });
+}
+
 void SocketRocketUtility::openOnMain(const std::string& url) {
     if (socket_ || url.empty()) return;
     const std::optional<WebSocketConnection::Address> address = WebSocketConnection::parseAddress(url);
@@ -257,9 +264,9 @@ WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId) 
         });
     };
     // Each frame's text is moved, not copied, on its way to the main thread.
-    reports.message = [weak, current](std::string text) {
-        onMain(weak, [current, text = std::move(text)](SocketRocketUtility& self) mutable {
-            if (current(self)) self.didReceiveMessage(std::move(text));
+    reports.message = [weak, current, socketId](std::string text) {
+        onMain(weak, [current, socketId, text = std::move(text)](SocketRocketUtility& self) mutable {
+            if (current(self) || (socketId != 0 && self.drainedSocket_ == socketId)) self.didReceiveMessage(std::move(text));
         });
     };
     reports.dropped = [](const std::string& why) { LUM_LOG_WARN("The push channel dropped %s", why.c_str()); };

@@ -23,6 +23,9 @@ inline constexpr char CALL_TRANSFER_ASKED[] = "CALL_TRANSFER_ASKED";
 inline constexpr char CALL_TRANSFER_PROGRESS[] = "CALL_TRANSFER_PROGRESS";
 inline constexpr char MESSAGE_RECEIVE_EVENT[] = "MESSAGE_RECEIVE_EVENT";
 inline constexpr char WHATSUP_UPDATE[] = "WHATSUP_UPDATE";
+// The store takes received messages again after refusing them (the
+// messages the service kept meanwhile are fetched then).
+inline constexpr char RECEIVED_MESSAGES_TAKEN[] = "RECEIVED_MESSAGES_TAKEN";
 inline constexpr char LOGOUT_EVENT[] = "LOGOUT_EVENT";
 inline constexpr char USER_ONLINE_CHANGED[] = "USER_ONLINE_CHANGED";
 inline constexpr char DIALOG_TO_TOP[] = "DIALOG_TO_TOP";

@@ -227,6 +227,19 @@ long Alert::runModal() {
     return code;
 }
 
+void Alert::showModal(std::function<void(long)> handler) {
+    if (showing_) return;
+    layout();
+    mode_ = Mode::Modal;
+    showing_ = true;
+    ModalSession::beginForWindow(*window_, [this, handler = std::move(handler)](long code) {
+        mode_ = Mode::None;
+        showing_ = false;
+        window_->orderOut();
+        if (handler) handler(code);
+    });
+}
+
 void Alert::beginSheetModalForWindow(Window& parent, std::function<void(long)> handler) {
     if (showing_) return;
     layout();

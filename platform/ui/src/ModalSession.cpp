@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,11 +18,17 @@ namespace plat {
 
 namespace {
 
+class HideWatcher;
+
 struct Session {
     Window* window = nullptr;
-    QEventLoop* loop = nullptr;
+    QWidget* widget = nullptr;
+    QEventLoop* loop = nullptr;               // the nested loop serving it, or none
+    std::function<void(long)> ended;          // a session that returned at once: told here
     long code = ModalSession::kModalAbort;
     bool stopped = false;
+    bool wasOnTop = false;
+    HideWatcher* watcher = nullptr;
 };
 
 std::vector<Session*>& sessions() {
@@ -34,24 +41,32 @@ std::function<void(Window&)>& nextStartAction() {
     return action;
 }
 
+Window* innermostWindow() { return sessions().empty() ? nullptr : sessions().back()->window; }
+
+void finish(Session& session);
+
 void stop(Session& session, long code) {
     if (session.stopped) return;
     session.stopped = true;
     session.code = code;
-    session.loop->exit(0);
+    if (session.loop)
+        session.loop->exit(0);
+    else
+        finish(session);
 }
 
 // Ends the session when its window is hidden or closed by other means.
 class HideWatcher : public QObject {
 public:
-    explicit HideWatcher(Session& session) : session_(session) {}
+    explicit HideWatcher(Session& session) : session_(&session) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) stop(session_, ModalSession::kModalAbort);
+        if (event->type() == QEvent::Hide && session_) stop(*session_, ModalSession::kModalAbort);
         return false;
     }
+    void forget() { session_ = nullptr; }
 
 private:
-    Session& session_;
+    Session* session_;
 };
 
 // A window still shown when its session ends stays modal until it is next
@@ -76,40 +91,63 @@ private:
     bool keepOnTop_;
 };
 
-}  // namespace
-
-long ModalSession::runModalForWindow(Window& window) {
-    QWidget* widget = window.backend().widget;
-    QEventLoop loop;
-    Session session{&window, &loop};
+void start(Session& session) {
+    QWidget* widget = session.widget;
     // Modality only takes effect when the window is shown again.
     if (widget->isVisible()) widget->hide();
     widget->setWindowModality(Qt::ApplicationModal);
     // A modal panel stands above ordinary windows, as the panel level does:
     // a window opened meanwhile (a call's video, say) would otherwise cover
     // the one window that still takes clicks, and the program would look frozen.
-    const bool wasOnTop = window.staysOnTop();
-    window.setStaysOnTop(true);
+    session.wasOnTop = session.window->staysOnTop();
+    session.window->setStaysOnTop(true);
     sessions().push_back(&session);
-    window.makeKeyAndOrderFront();
-    HideWatcher watcher(session);
-    widget->installEventFilter(&watcher);
+    session.window->makeKeyAndOrderFront();
+    session.watcher = new HideWatcher(session);
+    widget->installEventFilter(session.watcher);
     if (auto action = std::exchange(nextStartAction(), nullptr)) {
-        Window* target = &window;
+        Window* target = session.window;
         dispatchMain([action, target] {
-            if (modalWindow() == target) action(*target);
+            if (innermostWindow() == target) action(*target);
         });
     }
-    if (!session.stopped) loop.exec();
-    widget->removeEventFilter(&watcher);
-    sessions().erase(std::find(sessions().begin(), sessions().end(), &session));
+}
+
+// Called from inside the watcher's own filter too: it goes later.
+void finish(Session& session) {
+    QWidget* widget = session.widget;
+    widget->removeEventFilter(session.watcher);
+    session.watcher->forget();
+    session.watcher->deleteLater();
+    auto& stack = sessions();
+    stack.erase(std::find(stack.begin(), stack.end(), &session));
     if (!widget->isVisible()) {
         widget->setWindowModality(Qt::NonModal);
-        window.setStaysOnTop(wasOnTop);
+        session.window->setStaysOnTop(session.wasOnTop);
     } else {
-        widget->installEventFilter(new ModalityReset(widget, wasOnTop));
+        widget->installEventFilter(new ModalityReset(widget, session.wasOnTop));
     }
+    if (session.loop) return;
+    // A session that returned at once owns itself.
+    std::unique_ptr<Session> owned(&session);
+    if (auto ended = std::move(owned->ended)) ended(owned->code);
+}
+
+}  // namespace
+
+long ModalSession::runModalForWindow(Window& window) {
+    QEventLoop loop;
+    Session session{&window, window.backend().widget, &loop};
+    start(session);
+    if (!session.stopped) loop.exec();
+    finish(session);
     return session.code;
+}
+
+void ModalSession::beginForWindow(Window& window, std::function<void(long code)> ended) {
+    auto* session = new Session{&window, window.backend().widget};
+    session->ended = std::move(ended);
+    start(*session);
 }
 
 void ModalSession::stopModalWithCode(long code) {
@@ -119,7 +157,7 @@ void ModalSession::stopModalWithCode(long code) {
 
 bool ModalSession::isRunning() { return !sessions().empty(); }
 
-Window* ModalSession::modalWindow() { return sessions().empty() ? nullptr : sessions().back()->window; }
+Window* ModalSession::modalWindow() { return innermostWindow(); }
 
 bool ModalSession::blocksOtherWindows(const Window& window) {
     QWidget* widget = window.backend().widget;

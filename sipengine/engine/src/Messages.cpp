@@ -29,6 +29,7 @@ const char* reasonFor(int status) {
     case 413: return "Request Entity Too Large";
     case 415: return "Unsupported Media Type";
     case 480: return "Temporarily Unavailable";
+    case 503: return "Service Unavailable";
     default: return status < 300 ? "OK" : "Not Accepted";
     }
 }
@@ -60,6 +61,7 @@ stack::PagerReply screenMessage(const std::string& mimeType, const std::string& 
     reply.statusCode = callback(mimeType.c_str(), body.c_str());
     reply.reason = reasonFor(reply.statusCode);
     if (reply.statusCode == 415) reply.accept = accepted;
+    if (reply.statusCode == 503) reply.retryAfterSeconds = kMessageRetryAfterSeconds;
     return reply;
 }
 

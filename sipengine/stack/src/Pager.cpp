@@ -145,6 +145,7 @@ bool Endpoint::Impl::onMessageRequest(const struct sip_msg* msg) {
     if (reply.statusCode != 200) {
         HeaderList headers;
         if (!reply.accept.empty()) headers.push_back({"Accept", reply.accept});
+        if (reply.retryAfterSeconds > 0) headers.push_back({"Retry-After", std::to_string(reply.retryAfterSeconds)});
         std::string headerText;
         if (!formatHeaders(headers, &headerText)) headerText.clear();
         (void)sip_treplyf(nullptr, nullptr, sip, msg, false, uint16_t(reply.statusCode), reply.reason.c_str(),

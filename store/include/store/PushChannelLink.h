@@ -13,6 +13,9 @@ public:
     virtual void open(const std::string& url) = 0;
     // Closes and drops the socket when one is open.
     virtual void close() = 0;
+    // The same, but the frames it has received already are still handed on
+    // (received messages the program cannot keep: the service keeps the rest).
+    virtual void closeForNow() { close(); }
 };
 
 class ServiceRootsLink {

@@ -1,6 +1,6 @@
 #pragma once
 // What the stores have to tell the user: messages that cannot be saved (and
-// that they are saved again), a damaged store set aside, a store opened
+// that they are saved again), messages no longer received, a damaged store set aside, a store opened
 // read-only. The stores open before any window exists, so a notice posted
 // before the application listens is held and handed over when it does.
 
@@ -12,7 +12,7 @@
 namespace lumoro {
 
 struct StoreNotice {
-    enum class Kind { SavingFails, SavingWorksAgain, StoreSetAside, StoreReadOnly };
+    enum class Kind { SavingFails, ReceivingStops, SavingWorksAgain, StoreSetAside, StoreReadOnly };
     Kind kind = Kind::SavingFails;
     std::string title;  // one line, the alert's message
     std::string text;   // what happened, where things are kept, what the user may do

@@ -10,6 +10,7 @@
 // stage queue and the SIP worker thread may all call in. Row operations of
 // further table families live in their own source files.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -234,12 +235,25 @@ public:
     // Writes the kept messages of the signed-in account, oldest first, up to
     // the first the store refuses; while any of its messages wait this runs
     // again, kKeptRetrySeconds after it came and twice as long after each
-    // refused try, kLongestKeptRetrySeconds at the most (a store that stays
-    // refused, a table missing a column say, is not tried every 2 s for
-    // good). Answers how many were written.
+    // refused retry, kLongestKeptRetrySeconds at the most (a store that stays
+    // refused, a table missing a column say, is not tried every 2 s for good;
+    // room coming back is noticed within 4 s). Answers how many were written.
     size_t writeKeptMessages();
     static constexpr double kKeptRetrySeconds = 2.0;
-    static constexpr double kLongestKeptRetrySeconds = 16.0;
+    static constexpr double kLongestKeptRetrySeconds = 4.0;
+    // Whether received messages are taken now. Not while one the store refused
+    // could not be journaled either, or the journal has no room left for the
+    // ones still on their way (kIntakeMarginBytes): SIP MESSAGEs are answered
+    // 503 then, and the push channel is closed (the service keeps what it
+    // cannot push for the offline list) until the store or the journal takes
+    // writes again; then the channel opens again and RECEIVED_MESSAGES_TAKEN
+    // is posted on the event bus (the offline list is fetched then). Read on any thread.
+    bool takesReceivedMessages() const { return takesReceived_.load(); }
+    static constexpr int64_t kIntakeMarginBytes = 512 * 1024;
+    // Before a quit: writes the kept messages the store takes and journals
+    // those held in memory only where the journal has room; answers how many
+    // are still held in memory only (a quit loses them).
+    size_t keepReceivedBeforeQuit();
     // On by default. Off, a refused message is dropped as it was before the
     // keeping existed: the receive benchmark measures both.
     void setKeepsRefusedMessages(bool keeps) { keepsRefused_ = keeps; }
@@ -584,6 +598,7 @@ private:
         bool filesHandedOn = false;  // the file or card handler has it already
     };
     void openReceivedJournal();
+    static plat::Value journalRecordOf(const KeptMessage& kept);
     // Stores the message; nullopt when the store refused the write.
     std::optional<int32_t> storeReceivedMessage(const lumoroMessage& received, const ReceiveCallback& callback,
                                                 bool filesHandedOn);
@@ -594,7 +609,14 @@ private:
     bool keepsMessagesOf(int32_t owner) const;
     // After `seconds`, or after the current retry pause when negative.
     void retryKeptLater(double seconds = -1);
-    void tellSavingFails();
+    // `journaled`: where the message that failed now went.
+    void tellSavingFails(bool journaled);
+    bool journalKeepsRoom() const;
+    size_t inMemoryOnly() const;
+    // Received messages are refused from now on (logged, told, the push channel closed).
+    void stopTakingReceived();
+    // Taken again once nothing is held in memory only and the journal has room.
+    void takeReceivedAgainWhenKept();
 
     // Account-row helpers.
     std::optional<lumUserInfo> firstUserInfo(const std::string& sql, const SqlBinds& binds);
@@ -653,6 +675,7 @@ private:
     bool retryQueued_ = false;
     bool writingKept_ = false;
     size_t writtenSinceFailing_ = 0;
+    std::atomic<bool> takesReceived_{true};
 
     // ---- Messages, history, groups and cameras (private) ----
     void createMessageIndexes();

@@ -100,6 +100,12 @@ void Baresip::writeFiles() const {
            << "ctrl_tcp_listen 127.0.0.1:" << controlPort_ << "\n";
     for (const auto& codec : options_.codecModules) config << "module " << codec << ".so\n";
     for (const auto& line : options_.extraConfig) config << line << "\n";
+    if (!options_.contacts.empty()) {
+        config << "module contact.so\n";
+        std::ofstream contacts(folder_ / "contacts");
+        for (const auto& address : options_.contacts) contacts << "<" << address << ">\n";
+        std::ofstream(folder_ / "current_contact") << options_.contacts.front() << "\n";
+    }
     std::ofstream accounts(folder_ / "accounts");
     const std::string answer = options_.autoAnswer ? ";answermode=auto" : ";answermode=manual";
     if (options_.registrar.empty()) {

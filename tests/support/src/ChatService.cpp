@@ -90,10 +90,18 @@ struct ChatGroup {
 
 }  // namespace
 
+// A frame on its way to a socket; one of a delivered message goes back to
+// the offline list when the socket closes before it is written.
+struct OutgoingFrame {
+    bool binary = false;
+    std::string bytes;
+    std::optional<KeptMessage> delivered;
+};
+
 struct Socket {
     std::string phone;
     std::unique_ptr<WsStream> ws;
-    std::deque<std::pair<bool, std::string>> outgoing;  // (binary, bytes)
+    std::deque<OutgoingFrame> outgoing;
     bool writing = false;
     bool closed = false;
 };
@@ -330,6 +338,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
                 std::lock_guard guard(self->mutex);
                 if (error == websocket::error::closed) ++self->closeFrames;
                 socket->closed = true;
+                self->keepUnwritten(*socket);
                 return;
             }
             {
@@ -341,16 +350,26 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         });
     }
 
+    // What a closed socket did not write goes to the offline list, in order
+    // (the mutex held; on the service's thread).
+    void keepUnwritten(Socket& socket) {
+        for (OutgoingFrame& frame : socket.outgoing)
+            if (frame.delivered) kept[socket.phone].push_back(std::move(*frame.delivered));
+        socket.outgoing.clear();
+    }
+
     void write(const std::shared_ptr<Socket>& socket) {
         if (socket->writing || socket->outgoing.empty() || socket->closed) return;
         socket->writing = true;
-        auto [binary, bytes] = socket->outgoing.front();
-        auto held = std::make_shared<std::string>(std::move(bytes));
+        auto held = std::make_shared<OutgoingFrame>(std::move(socket->outgoing.front()));
         socket->outgoing.pop_front();
-        socket->ws->binary(binary);
-        socket->ws->async_write(asio::buffer(*held), [self = shared_from_this(), socket, held](const ErrorCode& error, size_t) {
+        socket->ws->binary(held->binary);
+        socket->ws->async_write(asio::buffer(held->bytes), [self = shared_from_this(), socket, held](const ErrorCode& error, size_t) {
             socket->writing = false;
-            if (!error) self->write(socket);
+            if (!error) return self->write(socket);
+            std::lock_guard guard(self->mutex);
+            if (held->delivered) socket->outgoing.push_front(std::move(*held));
+            self->keepUnwritten(*socket);
         });
     }
 
@@ -362,11 +381,19 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         return nullptr;
     }
 
-    bool send(const std::string& phone, bool binary, std::string bytes) {
+    bool send(const std::string& phone, bool binary, std::string bytes, std::optional<KeptMessage> delivered = {}) {
         auto socket = newestOpen(phone);
         if (!socket) return false;
-        asio::post(io, [self = shared_from_this(), socket, binary, bytes = std::move(bytes)]() mutable {
-            socket->outgoing.emplace_back(binary, std::move(bytes));
+        asio::post(io, [self = shared_from_this(), socket, frame = OutgoingFrame{binary, std::move(bytes), std::move(delivered)}]() mutable {
+            {
+                std::lock_guard guard(self->mutex);
+                if (socket->closed) {
+                    // Closed meanwhile: kept as if no socket had been open.
+                    if (frame.delivered) self->kept[socket->phone].push_back(std::move(*frame.delivered));
+                    return;
+                }
+            }
+            socket->outgoing.push_back(std::move(frame));
             self->write(socket);
         });
         return true;
@@ -385,7 +412,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         }
         if (relayed && relayTo) {
             if (relayTo(from, phone, plat::writeJson(plat::Value{{"message", message}}))) return;
-        } else if (send(phone, false, frame)) {
+        } else if (send(phone, false, frame, KeptMessage{from, to, secondsNow(), plat::Value{{"message", message}}})) {
             return;
         }
         std::lock_guard guard(mutex);

@@ -1,5 +1,6 @@
 #include "uikit/screens/BlockAlert.h"
 
+#include "platform/core/MainQueue.h"
 #include "platform/ui/WindowOrdering.h"
 
 namespace lumoro {
@@ -17,12 +18,21 @@ std::shared_ptr<BlockAlert> BlockAlert::alertWithMessageText(const std::string& 
 void BlockAlert::show() {
     plat::Window* main = plat::mainWindow();
     if (!main) {
-        testDatabaseConnectionDidEnd(runModal());
+        showAsWindow();
         return;
     }
     // The alert lives at least until its sheet ends.
     auto self = shared_from_this();
     beginSheetModalForWindow(*main, [self](long code) { self->testDatabaseConnectionDidEnd(code); });
+}
+
+void BlockAlert::showAsWindow() {
+    auto self = shared_from_this();
+    showModal([self](long code) {
+        self->testDatabaseConnectionDidEnd(code);
+        // Let go once the press that ended it has returned: its window goes with it.
+        plat::dispatchMain([self] {});
+    });
 }
 
 void BlockAlert::testDatabaseConnectionDidEnd(long returnCode) {

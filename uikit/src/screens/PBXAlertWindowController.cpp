@@ -115,14 +115,14 @@ void PBXAlertWindowController::showAlertWindow(plat::Window* parent, const std::
         }
         return;
     }
-    plat::ModalSession::runModalForWindow(*alert);
-    // Closed some other way than by a button (the window's close box): end
-    // it as closeAlertWindow would, so the next alert can show.
-    if (isShow_) {
+    plat::ModalSession::beginForWindow(*alert, [this, alert](long code) {
+        // Closed some other way than by a button (the window's close box): end
+        // it as closeAlertWindow would, so the next alert can show.
+        if (code != plat::ModalSession::kModalAbort || !isShow_) return;
         alertResult_ = 0;
         alert->orderOut();
         doOnDidEndWindow();
-    }
+    });
 }
 
 void PBXAlertWindowController::buttonDown(const OVButton* sender) {

@@ -35,6 +35,9 @@ public:
         std::vector<std::string> codecModules = {"g711"};  // in order of preference ("opus", "g722", ...)
         std::vector<std::string> extraConfig{};  // more lines for baresip's config file
         bool sipTrace = false;  // every SIP message sent and received goes to its log
+        // Addresses ("sip:<user>@<domain>") for the contact commands: the first
+        // is current, so "message <text>" sends it a text/plain MESSAGE.
+        std::vector<std::string> contacts{};
     };
 
     Baresip() : Baresip(Options{}) {}

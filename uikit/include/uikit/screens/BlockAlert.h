@@ -17,9 +17,13 @@ public:
     // Informational; no buttons until the caller adds them.
     static std::shared_ptr<BlockAlert> alertWithMessageText(const std::string& message, const std::string& info,
                                                             Block block);
-    // A sheet on the main window; without a main window the alert runs
-    // application-modally instead, so the question is still asked.
+    // A sheet on the main window; without a main window a window of its own
+    // (showAsWindow), so the question is still asked.
     void show();
+    // A window of its own, application-modal, that returns at once: the
+    // callback gets the code when a button is pressed (or kModalAbort when the
+    // window is closed), and the alert keeps itself alive until then.
+    void showAsWindow();
     const Block& blockAction() const { return block_; }
     void testDatabaseConnectionDidEnd(long returnCode);
 

@@ -70,6 +70,9 @@ public:
     // PushChannelLink
     void open(const std::string& url) override { SRWebSocketOpenWithURLString(url); }
     void close() override { SRWebSocketClose(); }
+    // Closed as SRWebSocketClose does; the frames the socket read before are
+    // still handed on.
+    void closeForNow() override;
 
     // Read on the main thread.
     WebSocketConnection::ReadyState socketReadyState() const;
@@ -107,6 +110,7 @@ private:
     std::shared_ptr<WebSocketConnection> socket_;
     std::mutex sendMutex_;
     uint64_t socketId_ = 0;       // reports of any other socket are ignored
+    uint64_t drainedSocket_ = 0;  // ... but the frames of this one closed for now
     uint64_t heartBeat_ = 0;      // 0: no heartbeat; else the running one's number
     uint64_t openRequest_ = 0;    // a reconnect waiting runs only while this is unchanged
     bool wanted_ = false;         // opened from outside and not closed since

@@ -4,8 +4,9 @@
 // default, rightmost) returns kFirstButtonReturn, the next one more, and so
 // on. An alert shown without buttons gets a single "OK".
 //
-// Shown application-modally (runModal returns once a button is pressed) or
-// as a sheet on a parent window (the handler gets the pressed button's code).
+// Shown application-modally (`showModal` returns at once and hands the pressed
+// button's code to its handler; `runModal` waits in a loop of its own and
+// returns it) or as a sheet on a parent window (the handler gets the code).
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ public:
     Window& window();
 
     long runModal();
+    // Application-modal without a loop of its own; the alert must live until
+    // `handler` has run (once, with the code, or kModalAbort when closed).
+    void showModal(std::function<void(long returnCode)> handler);
     void beginSheetModalForWindow(Window& parent, std::function<void(long returnCode)> handler);
     bool isShowing() const { return showing_; }
 

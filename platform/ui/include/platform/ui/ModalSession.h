@@ -1,8 +1,11 @@
 #pragma once
-// Application-modal sessions: a nested event loop that serves one window
-// while every other window of the application is blocked. Sessions nest;
-// stopping ends the innermost one. Closing the modal window ends its
-// session with kModalAbort.
+// Application-modal sessions: one window takes input while every other
+// window of the application is blocked. `beginForWindow` returns at once and
+// tells the end to a callback, so the main queue, timers and sockets go on
+// while the window is up; `runModalForWindow` serves a nested event loop
+// until the end (work queued before it waits meanwhile: the program's own
+// windows use `beginForWindow`). Sessions nest; stopping ends the innermost
+// one. Closing the modal window ends its session with kModalAbort.
 #include <functional>
 
 namespace plat {
@@ -18,6 +21,9 @@ public:
     // the session is stopped; answers the code it was stopped with. The
     // window stays shown: order it out afterwards.
     static long runModalForWindow(Window& window);
+    // The same without a loop of its own: shows `window` and returns; `ended`
+    // gets the code once the session stops (the window stays shown then).
+    static void beginForWindow(Window& window, std::function<void(long code)> ended);
     // Ends the innermost session with `code`; nothing when none runs.
     static void stopModalWithCode(long code);
     static void stopModal() { stopModalWithCode(kModalStop); }

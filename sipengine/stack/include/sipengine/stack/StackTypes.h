@@ -101,11 +101,13 @@ struct PagerMessage {
 };
 
 // The answer to a received MESSAGE: 200 takes it; any other final status
-// refuses it, a 415 naming in "Accept" the body types that are read.
+// refuses it, a 415 naming in "Accept" the body types that are read, a 503
+// saying in "Retry-After" when to send again.
 struct PagerReply {
     int statusCode = 200;
     std::string reason = "OK";
     std::string accept;
+    int retryAfterSeconds = 0;  // 0: no Retry-After
 };
 
 struct PagerStatus {
