@@ -130,18 +130,19 @@ std::vector<KeyStop> SorvantaRoutedPanes::keyStops() const {
     std::vector<KeyStop> stops;
     auto* left = dynamic_cast<LeftViewController*>(screenOf(Sorvanta::leftViewController()));
     plat::Window* window = left && left->isViewLoaded() ? left->view()->window() : nullptr;
+    // The list the arrows move: the left column's shown list.
+    if (OVTableView* list = OVTableView::current(); list && list->window() && list->scrollView())
+        stops.push_back({list, list->scrollView().get(), "the list"});
+    // The tab strip below it, which marks its own cell.
+    const auto& strip = left ? left->tabController() : nullptr;
+    if (strip && strip->window() && !strip->isHiddenOrHasHiddenAncestor())
+        stops.push_back({strip.get(), nullptr, "the tab strip", true});
     // The toolbar's controls, left to right.
     if (const auto toolbar = window ? plat::Toolbar::windowToolbar(*window) : nullptr)
         for (const plat::ToolbarItemPtr& item : toolbar->items())
             if (plat::View* control = keyViewOf(*item))
                 stops.push_back({control, item->barView().get(), item->label().c_str(),
                                  !dynamic_cast<plat::TextField*>(control)});
-    // The list the arrows move: the left column's shown list.
-    if (OVTableView* list = OVTableView::current(); list && list->window() && list->scrollView())
-        stops.push_back({list, list->scrollView().get(), "the list"});
-    // The tab strip below it, which marks its own cell.
-    if (const auto& strip = left ? left->tabController() : nullptr; strip && strip->window() && !strip->isHiddenOrHasHiddenAncestor())
-        stops.push_back({strip.get(), nullptr, "the tab strip", true});
     auto* pane = dynamic_cast<RightViewController*>(screenOf(Sorvanta::rightViewController()));
     if (pane && pane->isActiveDialog() && pane->messagesViewController())
         for (const KeyStop& stop : pane->messagesViewController()->keyStops()) stops.push_back(stop);
