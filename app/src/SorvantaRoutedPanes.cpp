@@ -156,9 +156,10 @@ void SorvantaRoutedPanes::showFocusOf(plat::Responder* focus) {
         if (stop.responder == focus) held = &stop;
     if (!focusRing_) focusRing_ = OVView::make<FocusRingView>(plat::Rect{});
     plat::Responder* heldBy = held ? held->responder : nullptr;
-    if (heldBy == ringedStop_) return;
+    plat::View* ring = held ? held->ring : nullptr;
+    if (heldBy == ringedStop_ && ring == focusRing_->target()) return;
     ringedStop_ = heldBy;
-    focusRing_->surround(held ? held->ring : nullptr);
+    focusRing_->surround(ring);
     if (held) LUM_LOG_INFO("the keyboard is at %s", held->name);
 }
 
