@@ -1,9 +1,9 @@
 // Escape closes each window and sheet that has a Cancel, Close or Done, as
 // that button would, once the window holds the keyboard: About, the call
 // queues, the auto-call phone books and their project, the ring groups and
-// their detail, the documents, the remote control, and the alert "No
-// microphone" over bob's conversation. The main window stays, Escape over
-// it closes nothing, and the program ends well.
+// their detail, the documents, the remote control, and the alerts "No
+// microphone" and "Send this picture?" over bob's conversation. The main
+// window stays, Escape over it closes nothing, and the program ends well.
 
 #include <fstream>
 #include <functional>
@@ -28,9 +28,13 @@ constexpr int kFirstRingGroupX = 60, kFirstRingGroupY = 21;
 
 class EscapeJourneyTest : public JourneyTest {
 protected:
+    // The pattern that names exactly that title ("?" and the like taken as themselves).
+    static std::string exactly(const std::string& title) {
+        return "^" + std::regex_replace(title, std::regex(R"([.?*+()\[\]])"), R"(\$&)") + "$";
+    }
     std::optional<std::array<int, 4>> windowTitled(const std::string& title, double seconds = 15) const {
         std::optional<std::array<int, 4>> found;
-        waitFor([&] { return firstShownWindow("^" + title + "$", found); }, seconds);
+        waitFor([&] { return firstShownWindow(exactly(title), found); }, seconds);
         return found;
     }
     bool focusedIs(const std::string& title) const {
@@ -43,7 +47,7 @@ protected:
     bool escapeCloses(const std::string& title) {
         if (!windowTitled(title)) return false;
         if (!waitFor([&] { return focusedIs(title); }, 5)) {
-            for (const std::string& id : shownWindowIds(x, "--name '^" + title + "$'")) wm.activate(id);
+            for (const std::string& id : shownWindowIds(x, "--name '" + exactly(title) + "'")) wm.activate(id);
             if (!waitFor([&] { return focusedIs(title); }, 10)) return false;
         }
         shoot("journey-escape-" + std::regex_replace(title, std::regex("[^A-Za-z]+"), "-") + ".png");
@@ -131,6 +135,23 @@ TEST_F(EscapeJourneyTest, EscapeClosesEachWindowAndSheetAsItsCancelWouldAndLeave
         }, 20)) << alice.log();
         EXPECT_TRUE(escapeCloses("No microphone")) << alice.log();
     }
+    // A picture file copied in the file manager, pasted into the composer:
+    // Escape answers its question as Cancel does, and nothing goes to bob.
+    const fs::path picture = home->dir / "pasted.png";
+    ASSERT_EQ(std::system(("convert -size 40x30 xc:orange '" + picture.string() + "'").c_str()), 0);
+    std::ofstream(home->dir / "copied.txt") << "file://" << picture.string() << "\n";
+    ASSERT_EQ(testsupport::runCommand(x.env() + "xclip -selection clipboard -t text/uri-list -i '" +
+                                       (home->dir / "copied.txt").string() + "' > /dev/null 2>&1")
+                  .status,
+              0);
+    ASSERT_TRUE(waitFor([&] {
+        clickAt(window[0] + window[2] / 2, composerY);
+        xdotool("key ctrl+v");
+        return windowTitled("Send this picture?", 2).has_value();
+    }, 20)) << alice.log();
+    EXPECT_TRUE(escapeCloses("Send this picture?")) << alice.log();
+    EXPECT_TRUE(postedTextsTo(chat, kBob.phone).empty());
+    EXPECT_EQ(storeQuery(*home, "select count(*) from MessagesTab where Message_Type = 2"), "0");
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
