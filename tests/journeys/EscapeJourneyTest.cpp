@@ -1,7 +1,8 @@
 // Escape closes each window and sheet that has a Cancel, Close or Done, as
 // that button would, once the window holds the keyboard: About, the call
 // queues, the auto-call phone books and their project, the ring groups and
-// their detail, the documents, the remote control, and the alerts "No
+// their detail, the documents, the remote control, the preferences and
+// their "Cache cleared", and the alerts "No
 // microphone" and "Send this picture?" over bob's conversation. The main
 // window stays, Escape over it closes nothing, and the program ends well.
 
@@ -22,7 +23,10 @@ using testsupport::waitFor;
 // With the account tab's list scrolled to its end, its "Document" and
 // "Remote control" rows above the main window's bottom (the last row,
 // "Security settings", 87 points above it; rows 42 points apart).
-constexpr int kDocumentRowAboveBottom = 87 + 4 * 42, kRemoteControlRowAboveBottom = 87 + 2 * 42;
+constexpr int kSecurityRowAboveBottom = 87, kDocumentRowAboveBottom = 87 + 4 * 42,
+              kRemoteControlRowAboveBottom = 87 + 2 * 42;
+// The preferences' "Clear all the cache", from the window's top left, as the security row opens them.
+constexpr int kClearCacheX = 360, kClearCacheY = 110;
 // The ring-group list's first row, from its window's top left.
 constexpr int kFirstRingGroupX = 60, kFirstRingGroupY = 21;
 
@@ -111,6 +115,17 @@ TEST_F(EscapeJourneyTest, EscapeClosesEachWindowAndSheetAsItsCancelWouldAndLeave
         {"Documents", [&] { openAccountRow(alice, window, window[3] - kDocumentRowAboveBottom, "documentButton", true); }},
         {"Remote control",
          [&] { openAccountRow(alice, window, window[3] - kRemoteControlRowAboveBottom, "monitoring boxes opened", true); }},
+        {"Cache cleared",
+         [&] {
+             openAccountRow(alice, window, window[3] - kSecurityRowAboveBottom, "settings window asked for with action 1",
+                            true);
+             const auto preferences = windowTitled("Preferences");
+             ASSERT_TRUE(preferences);
+             std::optional<std::array<int, 4>> told;
+             ASSERT_TRUE(clickUntilWindowShows(*preferences, kClearCacheX, kClearCacheY, "^Cache cleared$", told));
+         }},
+        // The preferences the cache was cleared from.
+        {"Preferences", [] {}},
     };
     for (const Opened& shown : windows) {
         SCOPED_TRACE(shown.title);
