@@ -20,7 +20,10 @@ class AboutContentView : public OVView {
 public:
     using OVView::OVView;
     bool acceptsFirstResponder() const override { return true; }
-    void keyDown(const plat::Event&) override {}
+    // Typing goes nowhere; Escape closes the window.
+    void keyDown(const plat::Event& e) override {
+        if (e.keyCode == plat::KeyCode::Escape) OVView::keyDown(e);
+    }
 };
 
 std::shared_ptr<plat::TextField> centredLabel(const std::string& text, const plat::Font& font, double y) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ui/Event.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GraphicsContext.h"
 
@@ -46,6 +47,11 @@ void AgentStatusButton::drawRect(const plat::Rect&) {
     const double lineHeight = 16;
     const plat::Rect line{0, std::round((bounds().height() - lineHeight) / 2), bounds().width(), lineHeight};
     context->drawText(titleForState(state), line, attributes);
+}
+
+void AgentStatusButton::keyDown(const plat::Event& e) {
+    if (e.keyCode != plat::KeyCode::Return && e.keyCode != plat::KeyCode::Space) return OVLayerControl::keyDown(e);
+    sendActionsForControlEvents(OVControlEvent::LeftMouseUpInside);
 }
 
 }  // namespace lumoro

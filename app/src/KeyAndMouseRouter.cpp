@@ -91,6 +91,17 @@ bool isInSearchBox(const plat::RichTextView& textView) {
     return parent && dynamic_cast<const OVSearchTextField*>(parent->superview());
 }
 
+// A stop that takes its side arrows, Return and Space itself (a toolbar
+// button, the tab strip) gets them unrouted.
+bool ownsItsKeys(const RoutedPanes& panes, plat::Responder* focus, const plat::Event& event) {
+    const uint16_t key = event.keyCode;
+    if (heldKeys(event) != 0 || (key != LeftArrow && key != RightArrow && key != Return && key != plat::KeyCode::Space))
+        return false;
+    const std::vector<KeyStop> stops = panes.keyStops();
+    return std::any_of(stops.begin(), stops.end(),
+                       [&](const KeyStop& stop) { return stop.ownsKeys && stop.responder == focus; });
+}
+
 // Closes the popover whose window the event belongs to; true when there was one.
 bool closePopoverOf(plat::Window* window) {
     if (auto* menuWindow = dynamic_cast<OVMenuPopoverWindow*>(window)) {
@@ -158,6 +169,8 @@ std::optional<plat::Event> KeyAndMouseRouter::routeMainWindowKey(const plat::Eve
     if (event.keyCode == Tab && (heldKeys(event) == 0 || heldKeys(event) == Flag::Shift) &&
         moveAlongStops(*panes, focus, heldKeys(event) == Flag::Shift))
         return std::nullopt;
+
+    if (ownsItsKeys(*panes, focus, event)) return event;
 
     plat::Event routed = event;
     if (event.keyCode == Tab && heldKeys(event) == Flag::Control) routed.keyCode = DownArrow;

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "foundation/PrettyNumber.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/GraphicsContext.h"
 #include "uikit/text/OVTextField.h"
+#include "uikit/views/FocusRingView.h"
 #include "uikit/views/ViewAdditions.h"
 
 namespace lumoro {
@@ -166,6 +169,40 @@ void OVTabViewController::mouseDown(const plat::Event& e) {
     }
 }
 
+bool OVTabViewController::becomeFirstResponder() {
+    hasKeyboard_ = true;
+    markedIndex_ = selectedIndex_;
+    setNeedsDisplay(true);
+    return true;
+}
+
+bool OVTabViewController::resignFirstResponder() {
+    hasKeyboard_ = false;
+    setNeedsDisplay(true);
+    return true;
+}
+
+std::optional<size_t> OVTabViewController::markedIndex() const {
+    if (!hasKeyboard_ || markedIndex_ >= tabs_.size()) return std::nullopt;
+    return markedIndex_;
+}
+
+void OVTabViewController::keyDown(const plat::Event& e) {
+    using namespace plat::KeyCode;
+    const bool moves = e.keyCode == LeftArrow || e.keyCode == RightArrow;
+    if (tabs_.empty() || (!moves && e.keyCode != Return && e.keyCode != Space)) return OVView::keyDown(e);
+    if (markedIndex_ >= tabs_.size()) markedIndex_ = selectedIndex_;
+    if (!moves) {
+        LUM_LOG_INFO("the tab strip selects %s from the keyboard", tabs_[markedIndex_].title.c_str());
+        setSelectedIndex(markedIndex_);
+        return;
+    }
+    if (e.keyCode == LeftArrow && markedIndex_ > 0) --markedIndex_;
+    else if (e.keyCode == RightArrow && markedIndex_ + 1 < tabs_.size()) ++markedIndex_;
+    setNeedsDisplay(true);
+    LUM_LOG_INFO("the tab strip's mark is at %s", tabs_[markedIndex_].title.c_str());
+}
+
 void OVTabViewController::drawRect(const plat::Rect& dirty) {
     plat::GraphicsContext* context = plat::GraphicsContext::current();
     if (!context) return;
@@ -174,6 +211,10 @@ void OVTabViewController::drawRect(const plat::Rect& dirty) {
         const double width = borderWidth_;
         context->fillRect({0, frame().height() - width, frame().width(), width}, *topBorderColor_);
     }
+    // The mark, in the ring's look, under the cell's icon and title.
+    if (const auto marked = markedIndex(); marked && *marked < subviews().size())
+        context->strokeRect(subviews()[*marked]->frame().insetBy(FocusRingView::kWidth / 2, FocusRingView::kWidth / 2),
+                            FocusRingView::kColor, FocusRingView::kWidth);
 }
 
 }  // namespace lumoro

@@ -1,9 +1,12 @@
 #include "app/SorvantaRoutedPanes.h"
 
 #include "app/Sorvanta.h"
+#include "app/LeftViewController.h"
 #include "app/RightViewController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 #include "uikit/lists/OVTableView.h"
 #include "uikit/screens/OVNavigationController.h"
@@ -25,6 +28,21 @@ OVNavigationController* rightNavigation() {
     OVViewController* screen = screenOf(Sorvanta::rightViewController());
     if (auto* pane = dynamic_cast<RightViewController*>(screen)) return pane->navigationViewController().get();
     return dynamic_cast<OVNavigationController*>(screen);
+}
+
+// What takes the keyboard in a toolbar item: its button, or the first
+// control of its view that takes it (the search box's field, the status button).
+plat::View* firstKeyViewIn(plat::View& view) {
+    if (view.acceptsFirstResponder() && !view.isHidden()) return &view;
+    for (const plat::ViewPtr& sub : view.subviews())
+        if (plat::View* found = firstKeyViewIn(*sub)) return found;
+    return nullptr;
+}
+
+plat::View* keyViewOf(const plat::ToolbarItem& item) {
+    if (item.view()) return firstKeyViewIn(*item.view());
+    const plat::ViewPtr& button = item.barView();
+    return item.image() && button && button->acceptsFirstResponder() ? button.get() : nullptr;
 }
 
 void focusView(plat::View* view) {
@@ -110,9 +128,21 @@ void SorvantaRoutedPanes::backOrClose() {
 
 std::vector<KeyStop> SorvantaRoutedPanes::keyStops() const {
     std::vector<KeyStop> stops;
+    auto* left = dynamic_cast<LeftViewController*>(screenOf(Sorvanta::leftViewController()));
+    plat::Window* window = left && left->isViewLoaded() ? left->view()->window() : nullptr;
     // The list the arrows move: the left column's shown list.
     if (OVTableView* list = OVTableView::current(); list && list->window() && list->scrollView())
         stops.push_back({list, list->scrollView().get(), "the list"});
+    // The tab strip below it, which marks its own cell.
+    const auto& strip = left ? left->tabController() : nullptr;
+    if (strip && strip->window() && !strip->isHiddenOrHasHiddenAncestor())
+        stops.push_back({strip.get(), nullptr, "the tab strip", true});
+    // The toolbar's controls, left to right.
+    if (const auto toolbar = window ? plat::Toolbar::windowToolbar(*window) : nullptr)
+        for (const plat::ToolbarItemPtr& item : toolbar->items())
+            if (plat::View* control = keyViewOf(*item))
+                stops.push_back({control, item->barView().get(), item->label().c_str(),
+                                 !dynamic_cast<plat::TextField*>(control)});
     auto* pane = dynamic_cast<RightViewController*>(screenOf(Sorvanta::rightViewController()));
     if (pane && pane->isActiveDialog() && pane->messagesViewController())
         for (const KeyStop& stop : pane->messagesViewController()->keyStops()) stops.push_back(stop);
@@ -125,8 +155,10 @@ void SorvantaRoutedPanes::showFocusOf(plat::Responder* focus) {
     for (const KeyStop& stop : stops)
         if (stop.responder == focus) held = &stop;
     if (!focusRing_) focusRing_ = OVView::make<FocusRingView>(plat::Rect{});
+    plat::Responder* heldBy = held ? held->responder : nullptr;
     plat::View* ring = held ? held->ring : nullptr;
-    if (ring == focusRing_->target()) return;
+    if (heldBy == ringedStop_ && ring == focusRing_->target()) return;
+    ringedStop_ = heldBy;
     focusRing_->surround(ring);
     if (held) LUM_LOG_INFO("the keyboard is at %s", held->name);
 }

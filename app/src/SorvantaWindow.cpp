@@ -31,6 +31,8 @@ SorvantaWindow::SorvantaWindow(std::shared_ptr<SVWindowArchiver> saver, plat::Si
     // A window that cannot be resized keeps its size.
     if (!(styleMask & plat::WindowStyle::Resizable)) setMaxSize(minimumSize);
     setCloseRequestHandler([] { return false; });
+    // Escape is the panes' (back, close) or the login screen's, never the window's.
+    setClosesOnEscape(false);
     setFrameChangeHandler([this] { frameDidChange(); });
 }
 

@@ -76,7 +76,9 @@ void ToolbarActions::openPopover(ToolbarPopoverKind kind) {
     std::erase_if(popovers_, [](const auto& shown) { return !shown->isShown(); });
     popovers_.push_back(popover);
     lastPlacement_ = Placement{kind, rect, anchor};
+    screen->viewWillAppear(false);
     popover->showRelativeToRect(rect, *anchor, plat::RectEdge::MinY);
+    screen->viewDidAppear(false);
 }
 
 void ToolbarActions::showAlert(const std::string& informativeKey, bool withCancel, std::function<void(long)> done) {

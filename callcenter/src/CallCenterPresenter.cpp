@@ -45,6 +45,11 @@ void CallCenterPresenter::presentSheet(const std::shared_ptr<CallCenterScreen>& 
     entry->window = std::make_unique<plat::Window>(plat::Rect{{0, 0}, frame.size}, plat::WindowStyle::Titled);
     entry->window->setTitle(screen->title());
     entry->window->setContentView(screen->view());
+    std::weak_ptr<CallCenterScreen> cancelled = screen;
+    // Escape closes the screen as its Cancel, Close or Done buttons do.
+    entry->window->setCancelAction([cancelled] {
+        if (auto shown = cancelled.lock(); shown && !shown->isClosed()) shown->close();
+    });
     plat::Window* parent = over && over->isViewLoaded() ? const_cast<OVViewController*>(over)->view()->window() : nullptr;
     if (!parent) parent = plat::mainWindow();
     plat::Window* window = entry->window.get();

@@ -71,6 +71,8 @@ std::shared_ptr<CallViewController> openPlainCallWindow(const CallWindowRequest&
         plat::Rect(main.minX() + (main.width() - size.width) / 2, main.maxY() - 10 - size.height, size.width,
                    size.height),
         plat::WindowStyle::Titled | plat::WindowStyle::Closable);
+    // A call ends by its own buttons, never by a stray Escape.
+    window->setClosesOnEscape(false);
     window->setContentView(screen->view());
     screen->setCallWindow(window);
     window->makeKeyAndOrderFront();

@@ -51,7 +51,10 @@ CallWindow::CallWindow(sqlBase* store, std::shared_ptr<CallWindowEnvironment> en
     : plat::Window(plat::Rect(0, 0, kWidth, kDefaultHeight),
                    plat::WindowStyle::Titled | plat::WindowStyle::Closable | plat::WindowStyle::Miniaturizable),
       store_(store),
-      environment_(std::move(environment)) {}
+      environment_(std::move(environment)) {
+    // A call ends by its own buttons, never by a stray Escape.
+    setClosesOnEscape(false);
+}
 
 std::shared_ptr<CallWindow> CallWindow::make(std::optional<CallParty> user, CallScreenContext context,
                                              CallScreenLinks links,

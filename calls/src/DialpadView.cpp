@@ -137,6 +137,10 @@ void DialpadView::buildField() {
     phoneNumber_->setChangeHandler([weak] {
         if (auto me = weak.lock()) me->controlTextDidChange();
     });
+    // Return in the field places the voice call, as the pad's first button does.
+    phoneNumber_->setAction([weak] {
+        if (auto me = weak.lock()) me->actionVoiceCall();
+    });
     addSubview(phoneNumber_);
 
     // Above the field, in the pad's top margin.

@@ -30,6 +30,11 @@ void ShowDailPadToolbarViewController::close() {
 
 void ShowDailPadToolbarViewController::clear() { dailpadView()->clear(); }
 
+void ShowDailPadToolbarViewController::viewDidAppear(bool animated) {
+    OVViewController::viewDidAppear(animated);
+    dailpadView()->becomeFirstResponder();
+}
+
 std::shared_ptr<OVPopover> openDialpadPopover(plat::View& anchor, CallScreenContext context, CallScreenLinks links,
                                               DialpadLinks dialpad) {
     auto controller = OVViewController::make<ShowDailPadToolbarViewController>(

@@ -85,6 +85,8 @@ std::shared_ptr<remoteControl> openRemoteControlSheet(lumRestfulAPI* api)
     open->window = std::make_unique<plat::Window>(plat::Rect{0, 0, kSheetWidth, kSheetHeight}, plat::WindowStyle::Titled);
     open->window->setTitle(LocalizedStringTable::lookup("Account.Control"));
     open->window->setContentView(open->screen->view());
+    // Escape does what its Done does.
+    open->window->setCancelAction([raw] { closeSheet(raw); });
     openSheets().push_back(open);
     plat::Window* parent = plat::mainWindow();
     open->attached = parent && plat::Sheet::begin(*parent, *open->window, [](long) {});

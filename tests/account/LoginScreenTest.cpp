@@ -117,6 +117,25 @@ TEST_F(LoginScreenTest, TypingAndReturnStartOneChainAndPressesWhileItRunsStartNo
     EXPECT_EQ(service.requestsTo("POST", paths::kToken).at(0).field("password"), account.password);
 }
 
+// Shift+Tab walks back through the fields, where typing goes, from a field
+// and from a button; Tab still reaches the buttons.
+TEST_F(LoginScreenTest, ShiftTabWalksBackThroughTheFields) {
+    showScreen();
+    const auto backTab = [&] { plat::synth::keyDown(window.window, plat::KeyCode::Tab, plat::ModifierFlag::Shift); };
+    ASSERT_NE(screen->usernameTextField()->currentEditor(), nullptr);
+    backTab();
+    ASSERT_NE(screen->passwordTextField()->currentEditor(), nullptr) << "from the first field, back to the last";
+    backTab();
+    ASSERT_NE(screen->usernameTextField()->currentEditor(), nullptr);
+    typeKeys(window.window, "alice");
+    EXPECT_EQ(screen->usernameTextField()->stringValue(), "alice");
+    press(window.window, plat::KeyCode::Tab);
+    press(window.window, plat::KeyCode::Tab);
+    EXPECT_EQ(window.window.firstResponder(), screen->loginButton().get()) << "Tab goes on to the button";
+    backTab();
+    EXPECT_NE(screen->passwordTextField()->currentEditor(), nullptr) << "from the button, back to a field";
+}
+
 TEST_F(LoginScreenTest, FailuresShowTheirMessageInTheScreen) {
     struct Case {
         const char* name;

@@ -249,6 +249,28 @@ TEST_F(KeyRoutingTest, TabGoesRoundTheStopsAndLeavesOtherFieldsTheirTab) {
     EXPECT_NE(window->firstResponder(), second.get());
 }
 
+// A stop that takes its own keys (a toolbar button, the tab strip) gets its
+// side arrows, Return and Space; the panes get them from any other stop.
+TEST_F(KeyRoutingTest, AStopThatOwnsItsKeysGetsItsArrowsReturnAndSpace) {
+    for (const bool owns : {true, false}) {
+        SCOPED_TRACE(owns ? "owns its keys" : "a pane's stop");
+        panes.stops = {{plain.get(), plain.get(), "the stop", owns}};
+        panes.calls.clear();
+        plain->keys.clear();
+        panes.conversationInFront = true;
+        focusOn(Focus::Plain);
+        for (const uint16_t key : {Key::LeftArrow, Key::RightArrow, Key::Return, Key::Space})
+            plat::synth::keyDown(*window, key);
+        if (owns) {
+            EXPECT_EQ(plain->keys, (std::vector<uint16_t>{Key::LeftArrow, Key::RightArrow, Key::Return, Key::Space}));
+            EXPECT_TRUE(panes.calls.empty());
+        } else {
+            EXPECT_EQ(panes.calls, (std::vector<std::string>{"navigationGoBack", "rightButtonAction", "focusConversation",
+                                                              "focusConversation"}));
+        }
+    }
+}
+
 TEST_F(KeyRoutingTest, NothingIsReroutedWhileTheNavigationMoves) {
     panes.locked = true;
     panes.dialog = true;

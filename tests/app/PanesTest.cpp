@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/EventSynthesis.h"
+
 #include <string>
 #include <vector>
 
@@ -178,6 +180,34 @@ TEST_F(PanesTest, TabStripCellsBadgesAndTheSelectedTab) {
     left().setUnreadCount(1000);
     shoot("tab-strip-1K");
     left().setUnreadCount(5);
+}
+
+// From the keyboard the strip marks a cell, from the selected one on: the
+// side arrows move the mark (it stops at both ends), Return or Space select
+// its tab; without the keyboard it marks nothing.
+TEST_F(PanesTest, TheTabStripsArrowsMoveItsMarkAndReturnOrSpaceSelect) {
+    openMainWindow();
+    lumoro::OVTabViewController& strip = *left().tabController();
+    plat::Window& window = *delegate->mainWindow();
+    EXPECT_FALSE(strip.markedIndex());
+    ASSERT_TRUE(window.makeFirstResponder(&strip));
+    EXPECT_EQ(strip.markedIndex(), std::optional<size_t>(1));
+    struct Step {
+        uint16_t key;
+        size_t marked, selected;
+    };
+    namespace Key = plat::KeyCode;
+    for (const Step& step : {Step{Key::RightArrow, 2, 1}, Step{Key::Return, 2, 2}, Step{Key::RightArrow, 3, 2},
+                             Step{Key::RightArrow, 3, 2}, Step{Key::Space, 3, 3}, Step{Key::LeftArrow, 2, 3},
+                             Step{Key::LeftArrow, 1, 3}, Step{Key::LeftArrow, 0, 3}, Step{Key::LeftArrow, 0, 3},
+                             Step{Key::A, 0, 3}}) {
+        plat::synth::keyDown(window, step.key);
+        EXPECT_EQ(strip.markedIndex(), std::optional<size_t>(step.marked)) << step.key;
+        EXPECT_EQ(strip.selectedIndex(), step.selected) << step.key;
+    }
+    EXPECT_EQ(left().tabViewController()->currentController(), left().tabViewController()->controllers().at(3));
+    window.makeFirstResponder(nullptr);
+    EXPECT_FALSE(strip.markedIndex());
 }
 
 TEST_F(PanesTest, SwitchingTabsShowsTheirScreensAndPostsTheirRefreshes) {

@@ -17,16 +17,14 @@ using testsupport::waitFor;
 
 // The account tab's rows from the main window's top left, at the list's
 // first place (the rows are 42 points apart from "Edit profile").
-constexpr int kRowX = 120, kEditProfileRowY = kCallQueueRowY - 4 * 42;
-constexpr int kAutoCallRowY = kCallQueueRowY + 42, kRingGroupsRowY = kCallQueueRowY + 2 * 42;
+constexpr int kRowX = kAccountRowX, kEditProfileRowY = kCallQueueRowY - 4 * 42;
 constexpr int kPeerToPeerRowY = kCallQueueRowY - 42;
 // The peer-to-peer menu's items under its row: "Default", "On", "Off".
 constexpr int kMenuItemX = kRowX, kFirstMenuItemBelowRow = 59, kMenuItemHeight = 36;
 // The last row's middle above the tab strip once the list is scrolled to its end.
 constexpr int kLastRowAboveStrip = 58 + 29;
-// In the phone-book list, its first row; in the project page, the switch
-// and the first customer's phone line, from their windows' top left.
-constexpr int kFirstBookX = 60, kFirstBookY = 55;
+// In the project page, the switch and the first customer's phone line,
+// from its window's top left.
 constexpr int kSwitchX = 360, kSwitchY = 36;
 constexpr int kPhoneLineX = 15, kPhoneLineY = 92, kPhoneLineHeight = 20;
 constexpr int kCutFieldWidth = 150;

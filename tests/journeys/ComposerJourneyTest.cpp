@@ -16,6 +16,7 @@
 
 #include "JourneyFixture.h"
 #include "PushedFiles.h"
+#include "chat/ui/conversation/EmojiViewController.h"
 
 namespace apptest {
 namespace {
@@ -167,6 +168,110 @@ TEST_F(JourneyTest, F7F29F11F28TheComposerItsEmojiItsLimitAndTheSearchAndMediaAr
     shoot("journey-f28-media.png");
     xdotool("key Escape");
     clickInWindow(window, kFirstConversationRow.first, kFirstConversationRow.second);
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
+// The kit's own drawing of the picker as it first opens (on its recent
+// list, the default one), made in this process.
+plat::ImagePtr kitsPicker() {
+    auto picker = lumoro::OVViewController::make<lumoro::EmojiViewController>();
+    picker->view();
+    picker->showPopovers();
+    return picker->view()->snapshot();
+}
+
+// The share of the popover's pixels (its rounded corners left out) that
+// match the kit's drawing of the picker.
+double shareLikeTheKit(const ScreenPixels& shot, const std::array<int, 4>& popover, const plat::Image& kit) {
+    constexpr int kCorner = 8;
+    constexpr double kPopoverGrey = 236.0 / 255;
+    int same = 0, compared = 0;
+    for (int y = 0; y < kPickerHeight; ++y)
+        for (int x = 0; x < kPickerWidth; ++x) {
+            if ((x < kCorner || x >= kPickerWidth - kCorner) && (y < kCorner || y >= kPickerHeight - kCorner)) continue;
+            const plat::Color a = shot.at(popover[0] + x, popover[1] + y);
+            // The kit's drawing is clear where the popover's grey shows through.
+            const plat::Color k = kit.pixelAt(x, kit.pixelHeight() - 1 - y);
+            const auto over = [&](double c) { return c * k.alpha + kPopoverGrey * (1 - k.alpha); };
+            const plat::Color b{over(k.red), over(k.green), over(k.blue), 1};
+            const double apart = std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+            same += apart < 0.12 ? 1 : 0;
+            ++compared;
+        }
+    return compared ? double(same) / compared : 0;
+}
+
+// Every one of the six tabs and the seven slots of the grid's first row shows ink.
+void expectTabsAndGrid(const ScreenPixels& shot, const std::array<int, 4>& popover) {
+    for (int tab = 1; tab <= 6; ++tab)
+        EXPECT_GT(shot.inkPixels({popover[0] + 38 * tab - 20, popover[1] + kPickerHeight - 32, 30, 24}, 1.5), 20)
+            << "tab " << tab << " is not drawn";
+    for (int slot = 0; slot < 7; ++slot)
+        EXPECT_GT(shot.inkPixels({popover[0] + 6 + 34 * slot + 4, popover[1] + 6, 26, 26}, 1.5), 20)
+            << "slot " << slot << " of the first row is not drawn";
+}
+
+// The picker is drawn whole at each opening, from one conversation's
+// composer and another's: its tabs and its grid as the kit draws them. Its
+// emoji then reaches bob.
+TEST_F(JourneyTest, TheEmojiPickerIsDrawnWholeAtEachOpeningAndItsEmojiReachesBob) {
+    testsupport::ChatService& chat = org.chat();
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    ASSERT_NO_FATAL_FAILURE(openBobsConversation(chat, alice, window));
+    ASSERT_TRUE(alice.waitForLog("the composer has the keyboard", 20)) << alice.log();
+    const std::string said = alice.log();
+    std::smatch attach;
+    ASSERT_TRUE(std::regex_search(said, attach, std::regex("its attach button is at ([0-9]+),([0-9]+)"))) << said;
+    const int emojiX = window[0] + window[2] - 85, emojiY = window[1] + window[3] - std::stoi(attach[2].str());
+    const plat::ImagePtr kit = kitsPicker();
+    ASSERT_TRUE(kit && kit->pixelWidth() == kPickerWidth) << "the kit drew no picker";
+    std::ofstream(screenshotFolder() / "journey-picker-kit.png", std::ios::binary) << kit->pngData();
+
+    std::optional<std::array<int, 4>> picker;
+    const auto openAndCompare = [&](const std::string& shotName) {
+        const size_t shown = testsupport::occurrences(alice.log(), "the emoji picker is shown");
+        // The pointer on the button opens the picker; the click follows, and
+        // raises the window under it.
+        xdotool("mousemove " + std::to_string(emojiX) + " " + std::to_string(emojiY));
+        waitFor([&] { return testsupport::occurrences(alice.log(), "the emoji picker is shown") > shown; }, 3);
+        ASSERT_TRUE(waitFor([&] {
+            clickAt(emojiX, emojiY);
+            return waitFor([&] { return (picker = shownWindowOfSize(kPickerWidth, kPickerHeight)).has_value(); }, 3);
+        }, 20)) << "no emoji picker\n" << alice.log();
+        ASSERT_TRUE(waitFor([&] { return testsupport::occurrences(alice.log(), "the emoji picker is shown") > shown; }, 10));
+        const auto shot = shootSettled(shotName);
+        ASSERT_TRUE(shot);
+        expectTabsAndGrid(*shot, *picker);
+        EXPECT_GT(shareLikeTheKit(*shot, *picker, *kit), 0.9) << shotName;
+    };
+    const auto closePicker = [&] {
+        xdotool("key Escape");
+        ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(kPickerWidth, kPickerHeight); }, 10));
+    };
+    ASSERT_NO_FATAL_FAILURE(openAndCompare("journey-picker-first.png"));
+    ASSERT_NO_FATAL_FAILURE(closePicker());
+    ASSERT_NO_FATAL_FAILURE(openAndCompare("journey-picker-again.png"));
+    ASSERT_NO_FATAL_FAILURE(closePicker());
+    // From the walking group's composer, then bob's again.
+    ASSERT_TRUE(openConversation(alice, window, demo::kWalkGroupId)) << alice.log();
+    ASSERT_NO_FATAL_FAILURE(openAndCompare("journey-picker-group.png"));
+    ASSERT_NO_FATAL_FAILURE(closePicker());
+    ASSERT_TRUE(openConversation(alice, window, kBob.phone)) << alice.log();
+    ASSERT_NO_FATAL_FAILURE(openAndCompare("journey-picker-bob-again.png"));
+
+    // The grid's first emoji, into the composer, to bob.
+    ASSERT_TRUE(waitFor([&] {
+        clickInWindow(*picker, kFirstEmojiX, kFirstEmojiY);
+        return alice.waitForLog("an emoji of", 2);
+    }, 20)) << alice.log();
+    clickAt(window[0] + window[2] / 2, emojiY);
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return !textsTo(chat, kBob.phone).empty(); }, 20)) << alice.log();
+    const std::string emoji = textsTo(chat, kBob.phone).back();
+    EXPECT_EQ(emoji, "\xF0\x9F\x98\x82") << "the recent list's first, \"tears of joy\"";
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 

@@ -30,8 +30,13 @@ inline const Colleague kGuest{demo::kGuestName, "guest-pw", demo::kGuestPhone};
 // The left pane's contacts and messages tabs, from the main window's left
 // edge (kTabStripFromBottom above its bottom edge).
 inline constexpr int kContactsTabX = 35, kMessagesTabX = 104;
-// The account tab's call-queue row, from the main window's top left.
+// The account tab's call-queue row, from the main window's top left, and
+// the rows 42 points below it: the auto-call phone books, the ring groups.
 inline constexpr int kCallQueueRowX = 120, kCallQueueRowY = 459;
+inline constexpr int kAccountRowX = kCallQueueRowX;
+inline constexpr int kAutoCallRowY = kCallQueueRowY + 42, kRingGroupsRowY = kCallQueueRowY + 2 * 42;
+// The phone-book list's first row, from its window's top left.
+inline constexpr int kFirstBookX = 60, kFirstBookY = 55;
 // From the main window's top left: the toolbar's meeting-key item.
 inline constexpr int kToolbarY = 21 + 20;
 inline constexpr int kMeetingKeyItemX = 426;

@@ -119,5 +119,116 @@ TEST_F(JourneyTest, KeysAloneOpenBobsConversationTwiceSendTextsAndCloseThePrefer
     EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
 }
 
+// Keys alone, from the login window on: Shift+Tab walks back through its
+// fields; in the main window Tab reaches the tab strip, whose arrows and
+// Return open the Calls tab, and the toolbar's dial pad, whose number and
+// Return place a call that the far end answers; then the Settings tab, and
+// the Messages tab's list, where the arrows open bob's conversation and a
+// text goes from its composer.
+TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSendAText) {
+    if (!testsupport::Baresip::available()) GTEST_SKIP() << "baresip is not installed";
+    testsupport::ChatService& chat = org.chat();
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    // Tab until the log says the keyboard is at `stop`; false after a round
+    // of presses that never reached it.
+    const auto tabTo = [&](const std::string& stop) {
+        const std::string said = "the keyboard is at " + stop;
+        const size_t before = occurrences(alice.log(), said);
+        for (int press = 0; press < 16; ++press) {
+            const size_t moves = occurrences(alice.log(), "the keyboard is at ");
+            xdotool("key Tab");
+            waitFor([&] { return occurrences(alice.log(), "the keyboard is at ") > moves; }, 3);
+            if (occurrences(alice.log(), said) > before) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(alice.waitForLog("login window shown")) << alice.log();
+    ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard";
+    // From the user field back to the password, and back again to the user field.
+    xdotool("key shift+Tab");
+    xdotool("type --delay 40 '" + kAlice.password + "'");
+    xdotool("key shift+Tab");
+    xdotool("type --delay 40 '" + kAlice.name + "'");
+    shoot("journey-keys-login-filled.png");
+    xdotool("key Return");
+    ASSERT_TRUE(alice.waitForLog("main window shown", 30)) << "Shift+Tab left the fields\n" << alice.log();
+    ASSERT_TRUE(alice.waitForLog(kDirectoryLoaded, 30)) << alice.log();
+    // Carol's waiting invitation, which is not this walk's, declined.
+    ASSERT_NO_FATAL_FAILURE(declineThePlanningInvitation(x, alice));
+    ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
+
+    // The tab strip: its mark from Messages to Calls, Return.
+    ASSERT_TRUE(tabTo("the tab strip")) << alice.log();
+    xdotool("key Right");
+    ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Calls", 10)) << alice.log();
+    // The ring round the Calls cell (the third, two cells' widths in), down its left edge.
+    const auto main = windowGeometry();
+    ASSERT_TRUE(main);
+    const int callsCellLeft = (*main)[0] + 2 * (kMessagesTabX - kContactsTabX) + 1;
+    std::optional<ScreenPixels> marked;
+    EXPECT_TRUE(waitFor([&] {
+        marked = shoot("journey-keys-strip-mark.png");
+        return marked && ringPixelsDown(*marked, callsCellLeft, (*main)[1] + (*main)[3] - 56, (*main)[1] + (*main)[3]) > 40;
+    }, 10)) << "no mark round the Calls cell";
+    xdotool("key Return");
+    ASSERT_TRUE(alice.waitForLog("the tab strip selects Calls from the keyboard", 10)) << alice.log();
+    ASSERT_TRUE(alice.waitForLog("call history: ", 10)) << alice.log();
+    shoot("journey-keys-calls-tab.png");
+
+    // A call from there: the toolbar's dial pad, a number, Return.
+    testsupport::Baresip::Options far{.user = "7881000099", .registrar = org.kamailio.registrar("udp"),
+                                      .domain = org.kamailio.domain(), .password = org.kamailio.password()};
+    testsupport::Baresip farEnd(far);
+    ASSERT_TRUE(farEnd.start()) << farEnd.error();
+    ASSERT_TRUE(tabTo("Dailpad")) << alice.log();
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return shownWindowOfSize(kDialpadWidth, kDialpadHeight).has_value(); }, 10)) << alice.log();
+    ASSERT_TRUE(waitFor([&] {
+        const auto focused = testsupport::focusedGeometryOn(x.display());
+        return focused && (*focused)[2] == kDialpadWidth && (*focused)[3] == kDialpadHeight;
+    }, 15)) << "the dial pad never took the keyboard";
+    xdotool("type --delay 60 '7881000099'");
+    xdotool("key Return");
+    ASSERT_TRUE(farEnd.waitForLog("Call established", 20)) << farEnd.log() << alice.log();
+    ASSERT_TRUE(farEnd.command("hangup"));
+    for (const std::string& id : shownWindowIds(x, "--name '^Lumoro Phone$'")) raiseWindow(id);
+    ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
+
+    // The Settings tab: the strip's mark from Calls to Settings.
+    ASSERT_TRUE(tabTo("the tab strip")) << alice.log();
+    xdotool("key Right");
+    ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Settings", 10)) << alice.log();
+    xdotool("key space");
+    ASSERT_TRUE(alice.waitForLog("account settings shown", 10)) << alice.log();
+    shoot("journey-keys-settings-tab.png");
+
+    // Messages, its list, bob's conversation by the arrows, a text.
+    ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "hi", "bob-hi")));
+    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*home, kBob.phone) == std::vector<std::string>{"hi"}; }, 30));
+    xdotool("key Left Left");
+    ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Messages", 10)) << alice.log();
+    xdotool("key Return");
+    ASSERT_TRUE(alice.waitForLog("the tab strip selects Messages from the keyboard", 10)) << alice.log();
+    ASSERT_TRUE(tabTo("the list")) << alice.log();
+    const std::string bobOpened = "conversation with " + kBob.phone + " opened from the list";
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key Down");
+        if (alice.waitForLog(bobOpened, 2)) return true;
+        xdotool("key Up");
+        return alice.waitForLog(bobOpened, 2);
+    }, 20)) << alice.log();
+    ASSERT_TRUE(alice.waitForLog("the conversation screen is in place", 20)) << alice.log();
+    const size_t composer = occurrences(alice.log(), "the keyboard is at the composer");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the composer") > composer; }, 10))
+        << alice.log();
+    xdotool("type --delay 40 'keys all the way'");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, kBob.phone).size() == 1; }, 20)) << alice.log();
+    EXPECT_EQ(postedTextsTo(chat, kBob.phone).back().text, "keys all the way");
+    EXPECT_EQ(quitWithCtrlQ(alice), 0) << alice.log();
+}
+
 }  // namespace
 }  // namespace apptest

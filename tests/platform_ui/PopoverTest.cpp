@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/EventSynthesis.h"
+#include "platform/ui/InSight.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -133,4 +134,26 @@ TEST_F(PopoverWindow, EscapeInsideATransientPopoverClosesIt) {
         EXPECT_EQ(popover.isShown(), !c.closes);
         popover.close();
     }
+}
+
+// One screen shown by several openers, each in a popover of its own (the
+// emoji picker): the popover it moved to keeps it when the one it left goes.
+TEST(PopoverContent, AViewMovedToAnotherPopoverStaysThereWhenTheFirstGoes) {
+    auto shared = View::make(Rect(0, 0, 120, 60));
+    auto first = std::make_unique<Popover>();
+    first->setContentSize({120, 60});
+    first->setContentView(shared);
+    Popover second;
+    second.setContentSize({120, 60});
+    second.setContentView(shared);
+    EXPECT_NE(first->window().contentView(), shared.get());
+    first.reset();
+    Window host(Rect(100, 150, 400, 300));
+    auto anchor = View::make(Rect(50, 200, 80, 30));
+    host.contentView()->addSubview(anchor);
+    host.makeKeyAndOrderFront();
+    second.showRelativeToRect(anchor->bounds(), *anchor, RectEdge::MinY);
+    EXPECT_EQ(shared->window(), &second.window());
+    EXPECT_EQ(second.window().contentView(), shared.get());
+    EXPECT_TRUE(isInSight(*shared));
 }

@@ -40,6 +40,18 @@ public:
     }
 };
 
+// A shown window with the delegate's toolbar attached.
+struct ShownToolbar {
+    ShownToolbar() {
+        window.makeKeyAndOrderFront();
+        toolbar->setDelegate(&delegate);
+        plat::Toolbar::setWindowToolbar(window, toolbar);
+    }
+    plat::Window window{{100, 100, 600, 300}};
+    Delegate delegate;
+    std::shared_ptr<plat::Toolbar> toolbar = plat::Toolbar::make("T");
+};
+
 std::vector<std::string> ids(const plat::Toolbar& toolbar) {
     std::vector<std::string> out;
     for (const auto& item : toolbar.items()) out.push_back(item->itemIdentifier());
@@ -47,12 +59,10 @@ std::vector<std::string> ids(const plat::Toolbar& toolbar) {
 }
 
 TEST(ToolbarTest, DefaultItemsLaidOutAboveTheContentWhichKeepsItsSize) {
-    plat::Window window({100, 100, 600, 300});
-    window.makeKeyAndOrderFront();
-    Delegate delegate;
-    auto toolbar = plat::Toolbar::make("T");
-    toolbar->setDelegate(&delegate);
-    plat::Toolbar::setWindowToolbar(window, toolbar);
+    ShownToolbar shown;
+    plat::Window& window = shown.window;
+    Delegate& delegate = shown.delegate;
+    const auto& toolbar = shown.toolbar;
     uitest::pumpFor(0.05);
 
     EXPECT_EQ(ids(*toolbar), (std::vector<std::string>{"a", plat::kToolbarSeparatorItemIdentifier, "view",
@@ -89,12 +99,9 @@ TEST(ToolbarTest, DefaultItemsLaidOutAboveTheContentWhichKeepsItsSize) {
 }
 
 TEST(ToolbarTest, AnImageGivenToAnItemOnTheBarIsDrawnAtOnce) {
-    plat::Window window({100, 100, 600, 300});
-    window.makeKeyAndOrderFront();
-    Delegate delegate;
-    auto toolbar = plat::Toolbar::make("T");
-    toolbar->setDelegate(&delegate);
-    plat::Toolbar::setWindowToolbar(window, toolbar);
+    ShownToolbar shown;
+    plat::Window& window = shown.window;
+    const auto& toolbar = shown.toolbar;
     const plat::ToolbarItemPtr& item = toolbar->items()[0];
     const plat::ViewPtr button = item->barView();
     ASSERT_TRUE(uitest::pumpUntil([&] { return button->drawCount() > 0; }));
@@ -108,3 +115,19 @@ TEST(ToolbarTest, AnImageGivenToAnItemOnTheBarIsDrawnAtOnce) {
 }
 
 }  // namespace
+
+// An image item's button takes the keyboard: Return and Space send its
+// action, another key does not.
+TEST(ToolbarTest, AnImageItemsButtonTakesTheKeyboardAndReturnOrSpacePressIt) {
+    ShownToolbar shown;
+    plat::Window& window = shown.window;
+    Delegate& delegate = shown.delegate;
+    const auto& toolbar = shown.toolbar;
+    plat::View* button = toolbar->items().front()->barView().get();
+    ASSERT_TRUE(button && window.makeFirstResponder(button));
+    plat::synth::keyDown(window, plat::KeyCode::A);
+    EXPECT_EQ(delegate.clicks, 0);
+    plat::synth::keyDown(window, plat::KeyCode::Return);
+    plat::synth::keyDown(window, plat::KeyCode::Space);
+    EXPECT_EQ(delegate.clicks, 2);
+}

@@ -11,6 +11,8 @@ bool canTakeFocus(const plat::View& view) {
     return !view.isHiddenOrHasHiddenAncestor() && view.window() && view.acceptsFirstResponder();
 }
 
+bool isField(const plat::View& view) { return dynamic_cast<const plat::TextField*>(&view) != nullptr; }
+
 }  // namespace
 
 void KeyViewLoop::setViews(std::vector<std::shared_ptr<plat::View>> views) {
@@ -25,10 +27,18 @@ bool KeyViewLoop::advance(const plat::View* from, bool backwards) const {
         if (views_[i].lock().get() == from) start = i;
     }
     if (!from && backwards) start = 0;
+    // Back, the keyboard walks through the fields alone, where typing goes;
+    // the buttons after them are reached going forward.
+    bool fieldsOnly = false;
+    if (backwards)
+        for (const auto& view : views_)
+            if (auto shown = view.lock(); shown && shown.get() != from && isField(*shown) && canTakeFocus(*shown))
+                fieldsOnly = true;
     for (size_t step = 1; step <= count; ++step) {
         size_t index = backwards ? (start + count - step) % count : (start + step) % count;
         auto candidate = views_[index].lock();
         if (!candidate || candidate.get() == from || !canTakeFocus(*candidate)) continue;
+        if (fieldsOnly && !isField(*candidate)) continue;
         return focus(candidate.get());
     }
     return false;

@@ -26,6 +26,9 @@ public:
     void setTitleColorForState(plat::Color color, int state);
 
     void handleStateChange() override { setNeedsDisplay(true); }
+    // Tab reaches it; Return or Space act as a click.
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(const plat::Event& e) override;
     void drawRect(const plat::Rect& dirty) override;
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
 // One stop of the keyboard in the main window, as Tab goes round them: what
-// takes the keys, the view its focus ring surrounds, and its name.
+// takes the keys, the view its focus ring surrounds (none: the stop marks
+// itself), its name, and whether it takes its arrows, Return and Space
+// itself (a toolbar button, the tab strip) rather than the panes.
 
 namespace plat {
 class Responder;
@@ -13,6 +15,7 @@ struct KeyStop {
     plat::Responder* responder = nullptr;
     plat::View* ring = nullptr;
     const char* name = "";  // for the log
+    bool ownsKeys = false;
 };
 
 }  // namespace lumoro

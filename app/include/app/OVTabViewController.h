@@ -55,6 +55,14 @@ public:
     void setFrame(const plat::Rect& frame) override;
     void mouseDown(const plat::Event& e) override;
     void drawRect(const plat::Rect& dirty) override;
+    // From the keyboard: the left and right arrows move a mark (a ring round
+    // a cell, from the selected one on), Return or Space select its tab.
+    bool acceptsFirstResponder() const override { return !tabs_.empty(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void keyDown(const plat::Event& e) override;
+    // The marked cell while the strip holds the keyboard, else none.
+    std::optional<size_t> markedIndex() const;
 
     // A cell's icon and label, for the looks.
     plat::ImageView* iconOf(size_t index) const;
@@ -66,6 +74,8 @@ private:
 
     std::vector<OVTabItem> tabs_;
     size_t selectedIndex_ = 0;
+    size_t markedIndex_ = 0;
+    bool hasKeyboard_ = false;
     OVTabViewDelegate* delegate_ = nullptr;
     std::optional<plat::Color> topBorderColor_;
     unsigned borderWidth_ = 1;

@@ -33,6 +33,8 @@ public:
 private:
     Sorvanta& sorvanta_;
     std::shared_ptr<FocusRingView> focusRing_;
+    // The stop the ring was last put on (compared only, never followed).
+    const plat::Responder* ringedStop_ = nullptr;
 };
 
 }  // namespace lumoro

@@ -29,6 +29,8 @@ public:
 
     // The base view, with the dial pad over its bounds.
     void loadView() override;
+    // Shown, the pad's number field takes the keyboard.
+    void viewDidAppear(bool animated) override;
     void close();
     void clear();
 

@@ -141,17 +141,20 @@ private:
 
 class AlertContentView : public View {
 public:
-    AlertContentView(Rect frame, std::function<void()> pressDefault) : View(frame), pressDefault_(std::move(pressDefault)) {}
+    AlertContentView(Rect frame, std::function<void()> pressDefault, std::function<void()> pressCancel)
+        : View(frame), pressDefault_(std::move(pressDefault)), pressCancel_(std::move(pressCancel)) {}
     bool acceptsFirstResponder() const override { return true; }
     void drawRect(const Rect&) override {
         if (auto* context = GraphicsContext::current()) context->fillRect(bounds(), Color::white(0.93));
     }
     void keyDown(const Event& e) override {
         if (e.keyCode == KeyCode::Return || e.keyCode == KeyCode::KeypadEnter) pressDefault_();
+        else if (e.keyCode == KeyCode::Escape) pressCancel_();
     }
 
 private:
     std::function<void()> pressDefault_;
+    std::function<void()> pressCancel_;
 };
 
 }  // namespace
@@ -189,7 +192,11 @@ void Alert::layout() {
     double height = kMargin + std::max(textHeight, iconSide) + kMargin + kButtonHeight + kMargin;
     if (!window_) window_ = std::make_unique<Window>(Rect(0, 0, kWidth, height), WindowStyle::Titled);
     window_->setContentSize({kWidth, height});
-    auto content = std::make_shared<AlertContentView>(Rect(0, 0, kWidth, height), [this] { pressButton(0); });
+    auto content = std::make_shared<AlertContentView>(
+        Rect(0, 0, kWidth, height), [this] { pressButton(0); },
+        [this] {
+            if (const auto cancel = cancelButtonIndex()) pressButton(*cancel);
+        });
     window_->setContentView(content);
     window_->setTitle(messageText_);
 
@@ -258,6 +265,13 @@ void Alert::beginSheetModalForWindow(Window& parent, std::function<void(long)> h
         showing_ = false;
         sheetHandler_ = nullptr;
     }
+}
+
+std::optional<size_t> Alert::cancelButtonIndex() const {
+    for (size_t i = 0; i < titles_.size(); ++i)
+        if (titles_[i] == kCancelTitle) return i;
+    if (titles_.size() == 1) return 0;
+    return std::nullopt;
 }
 
 void Alert::pressButton(size_t index) {

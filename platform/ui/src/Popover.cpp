@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -181,7 +182,27 @@ void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
     const Rect frame = placement(anchor, contentSize_, edge, screenRect());
     window_->setContentSize(contentSize_);
     window_->setFrameOrigin(frame.origin);
+    keepAbove(view.window());
     window_->makeKeyAndOrderFront();
+}
+
+// The window manager keeps a transient window above its parent: a click on
+// the parent (the very click on the control that opened the popover) raises
+// the parent, and would otherwise leave the popover under it, seen only where
+// it stands out past the parent's edge. The parent is read when the window
+// is mapped, so a shown popover given another parent is shown again.
+void Popover::keepAbove(Window* host) {
+    QWidget* w = window_->backend().widget;
+    QWidget* hostWidget = host && host != window_.get() ? host->backend().widget : nullptr;
+    if (hostWidget) hostWidget->winId();
+    w->winId();
+    QWindow* handle = w->windowHandle();
+    QWindow* parent = hostWidget ? hostWidget->windowHandle() : nullptr;
+    if (!handle || handle->transientParent() == parent) return;
+    const bool shown = w->isVisible();
+    if (shown) w->hide();
+    handle->setTransientParent(parent);
+    if (shown) w->show();
 }
 
 void Popover::close() { window_->orderOut(); }

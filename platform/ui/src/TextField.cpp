@@ -138,6 +138,8 @@ bool TextField::editorDefaultCommand(const std::string& selector) {
         endingMovement_ = TextMovement::Other;
         return true;
     }
+    // Escape in the field is its window's (a sheet's Cancel), as for any other view.
+    if (selector == "cancelOperation:") return View::doCommand(selector);
     return false;
 }
 

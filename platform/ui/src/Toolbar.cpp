@@ -66,6 +66,12 @@ public:
                         shown.width, shown.height};
         context->drawImage(*item->image(), dest);
     }
+    // Tab reaches the button; Return or Space press it.
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(const Event& event) override {
+        if (event.keyCode != KeyCode::Return && event.keyCode != KeyCode::Space) return View::keyDown(event);
+        if (auto item = item_.lock()) item->performAction();
+    }
     void mouseDown(const Event&) override {
         pressed_ = true;
         setNeedsDisplay(true);

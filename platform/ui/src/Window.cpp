@@ -89,6 +89,11 @@ void Window::setContentView(const ViewPtr& view) {
     contentView_ = view;
     if (!view) return;
     if (view->superview()) view->removeFromSuperview();
+    // A view shown in one window at a time (a shared screen moving to another
+    // popover): the window it leaves lets go of it, so that window's end
+    // cannot take the view's widget out of this one.
+    if (Window* previous = view->window(); previous && previous != this && previous->contentView_ == view)
+        previous->setContentView(View::make(Rect({}, previous->contentRect().size)));
     QWidget* w = view->backend().widget;
     w->setParent(backend_->widget);
     layoutWindowContent(*this);
@@ -141,6 +146,32 @@ void Window::setFrameOrigin(Point origin) {
 }
 
 void Window::setCloseRequestHandler(std::function<bool()> handler) { backend_->closeRequestHandler = std::move(handler); }
+void Window::setCancelAction(std::function<void()> action) { cancelAction_ = std::move(action); }
+
+bool Window::cancelOperation() {
+    if (auto action = cancelAction_) {
+        action();
+        return true;
+    }
+    if (!closesOnEscape_ || !(styleMask_ & WindowStyle::Closable) || !isVisible()) return false;
+    // Through the close event, so the window's close request handler decides, as for its close button.
+    backend_->widget->close();
+    return true;
+}
+
+void Window::keyDown(const Event& e) {
+    const bool plainEscape = e.keyCode == KeyCode::Escape &&
+                             !(e.modifierFlags & (ModifierFlag::Shift | ModifierFlag::Control | ModifierFlag::Option |
+                                                  ModifierFlag::Command));
+    if (plainEscape && cancelOperation()) return;
+    Responder::keyDown(e);
+}
+
+bool Window::doCommand(const std::string& selector) {
+    if (selector == "cancelOperation:" && cancelOperation()) return true;
+    return Responder::doCommand(selector);
+}
+
 void Window::setFrameChangeHandler(std::function<void()> handler) { backend_->frameChangeHandler = std::move(handler); }
 bool Window::isMiniaturized() const { return backend_->widget->isMinimized(); }
 void Window::miniaturize() { backend_->widget->showMinimized(); }

@@ -16,7 +16,7 @@ void FocusRingView::surround(plat::View* target) {
 
 void FocusRingView::drawRect(const plat::Rect&) {
     if (auto* context = plat::GraphicsContext::current())
-        context->strokeRect(bounds().insetBy(kWidth / 2, kWidth / 2), plat::Color::rgb255(29, 128, 204), kWidth);
+        context->strokeRect(bounds().insetBy(kWidth / 2, kWidth / 2), kColor, kWidth);
 }
 
 }  // namespace lumoro

@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard order of a form: Tab moves to the next control that can take
-// the focus (shown and enabled), Shift-Tab to the one before, wrapping at
-// both ends. Views are held weakly; the form owns them.
+// the focus (shown and enabled), Shift-Tab to the text field before (any
+// control before where the form has no other field), wrapping at both ends.
+// Views are held weakly; the form owns them.
 
 #include <memory>
 #include <vector>

@@ -3,6 +3,7 @@
 // of the selection blue along the inside of a view's edges, laid over the
 // view as its topmost subview (so it follows its size), taking no clicks.
 
+#include "platform/ui/Color.h"
 #include "uikit/views/OVView.h"
 
 namespace lumoro {
@@ -10,6 +11,7 @@ namespace lumoro {
 class FocusRingView : public OVView {
 public:
     static constexpr double kWidth = 2;
+    static constexpr plat::Color kColor{29.0 / 255, 128.0 / 255, 204.0 / 255, 1};
 
     using OVView::OVView;
     // Lays the ring over `target`, or takes it off the screen (none).

@@ -9,6 +9,7 @@
 // returns it) or as a sheet on a parent window (the handler gets the code).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
 
     // What a click on the button at `index` does (keyboard Return presses the first).
     void pressButton(size_t index);
+    // The button Escape presses: the one titled "Cancel", else an alert's
+    // only button (its OK); none when several buttons offer no Cancel.
+    std::optional<size_t> cancelButtonIndex() const;
+    static constexpr const char* kCancelTitle = "Cancel";
 
 private:
     enum class Mode { None, Modal, Sheet };

@@ -64,6 +64,7 @@ private:
     struct Watcher;
     void outsideClick();
     void applyShape();
+    void keepAbove(Window* host);
 
     PopoverBehavior behavior_ = PopoverBehavior::ApplicationDefined;
     Size contentSize_;

@@ -107,6 +107,19 @@ public:
     // window manager). The handler answers whether it may close; without a
     // handler it closes. close() by code is not asked.
     void setCloseRequestHandler(std::function<bool()> handler);
+
+    // Escape that nothing in the window took (the end of the responder
+    // chain, a key or a field's "cancelOperation:") cancels the window: it
+    // runs the cancel action, which does what the window's Cancel, Close or
+    // Done does; without one, a window with a close button closes as that
+    // button would (its close request handler asked), unless it was told not
+    // to (`setClosesOnEscape(false)`: the main window, a call). Answers
+    // whether Escape did anything.
+    void setCancelAction(std::function<void()> action);
+    void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
+    bool cancelOperation();
+    void keyDown(const Event& e) override;
+    bool doCommand(const std::string& selector) override;
     // Runs after the window moved or changed size, by the user or by code.
     void setFrameChangeHandler(std::function<void()> handler);
     // Runs after the first responder changed (to the new one, or none).
@@ -165,6 +178,8 @@ private:
     Size maxSize_;
     bool inLiveResize_ = false;
     int level_ = WindowLevel::Normal;
+    std::function<void()> cancelAction_;
+    bool closesOnEscape_ = true;
     std::shared_ptr<Menu> mainMenu_;
     std::unique_ptr<Backend> backend_;
 };
