@@ -120,6 +120,10 @@ void ControlConnectionPool::run(Loop& loop, size_t index) {
     std::vector<epoll_event> events(256);
     auto nextTimeout = Clock::time_point::max();
     for (;;) {
+        // A stop's wake may have been taken with an earlier one in the round
+        // before: the stop is looked for again before each sleep, or the loop
+        // slept on with nothing left to wake it.
+        if (stopRequested()) return;
         const int wait = loop.lingering.empty() ? waitMilliseconds(nextTimeout) : static_cast<int>(kLingerTick.count());
         const int ready = ::epoll_wait(loop.epoll, events.data(), static_cast<int>(events.size()), wait);
         Settings settings;
@@ -144,6 +148,11 @@ void ControlConnectionPool::run(Loop& loop, size_t index) {
         if (woken || now >= nextTimeout) nextTimeout = closeTimedOut(index, now);
         if (woken && index == 0) reapHelpers();
     }
+}
+
+bool ControlConnectionPool::stopRequested() {
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 bool ControlConnectionPool::onReadable(Loop& loop, PooledConnection& connection) {

@@ -100,6 +100,7 @@ private:
 
     void start();
     void run(Loop& loop, size_t index);
+    bool stopRequested();
     // False once the connection is closed or handed to a helper.
     bool onReadable(Loop& loop, PooledConnection& connection);
     // Answers what is buffered; hands the connection to a helper when a
