@@ -48,26 +48,38 @@ std::string refusalReason(int code, const std::string& text) {
 
 }  // namespace
 
+// A journal record as the message it keeps; none when it does not read.
+std::optional<sqlBase::KeptMessage> sqlBase::keptFromRecord(const std::string& payload) {
+    const std::optional<plat::Value> document = plat::readJson(payload);
+    if (!document || !document->is_object()) return std::nullopt;
+    KeptMessage kept;
+    kept.kind = textOf(*document, "kind") == "group" ? KeptKind::Group : KeptKind::OneToOne;
+    kept.owner = numberOf(*document, "owner");
+    kept.message.remoteContact = textOf(*document, "remote");
+    kept.message.localContact = textOf(*document, "local");
+    kept.message.mimeType = textOf(*document, "mime");
+    kept.message.messageBody = textOf(*document, "body");
+    kept.message.timestamp = numberOf(*document, "timestamp");
+    return kept;
+}
+
+// Only the records' accounts and places stay in memory: a message is read
+// from the journal again when it is written (a journal may hold many).
 void sqlBase::openReceivedJournal() {
     journal_ = std::make_unique<ReceivedJournal>(databasePath_.parent_path() / ReceivedJournal::kFileName);
     std::lock_guard guard(keptMutex_);
     for (const ReceivedJournal::Entry& entry : journal_->waiting()) {
-        const std::optional<plat::Value> document = plat::readJson(entry.payload);
-        if (!document || !document->is_object()) {
+        const std::optional<std::string> payload = journal_->payloadOf(entry.offset);
+        std::optional<KeptMessage> kept = payload ? keptFromRecord(*payload) : std::nullopt;
+        if (!kept) {
             LUM_LOG_ERROR("a record of the received-message journal does not read; left out");
             journal_->markWritten(entry.offset);
             continue;
         }
-        KeptMessage kept;
-        kept.kind = textOf(*document, "kind") == "group" ? KeptKind::Group : KeptKind::OneToOne;
-        kept.owner = numberOf(*document, "owner");
-        kept.message.remoteContact = textOf(*document, "remote");
-        kept.message.localContact = textOf(*document, "local");
-        kept.message.mimeType = textOf(*document, "mime");
-        kept.message.messageBody = textOf(*document, "body");
-        kept.message.timestamp = numberOf(*document, "timestamp");
-        kept.journalOffset = entry.offset;
-        kept_.push_back(std::move(kept));
+        kept->message = lumoroMessage();
+        kept->readFromJournal = true;
+        kept->journalOffset = entry.offset;
+        kept_.push_back(std::move(*kept));
     }
     if (kept_.empty()) return;
     LUM_LOG_INFO("%zu received messages wait in the journal for the store", kept_.size());
@@ -141,7 +153,33 @@ void sqlBase::retryKeptLater(double seconds) {
     });
 }
 
-std::optional<int32_t> sqlBase::storeKept(const KeptMessage& kept) {
+void sqlBase::continueWritingKept() {
+    std::lock_guard guard(keptMutex_);
+    if (continueQueued_ || !plat::hasMainLoop()) return;
+    continueQueued_ = true;
+    std::weak_ptr<int> alive = lifetime_;
+    plat::dispatchMain([this, alive] {
+        if (alive.expired()) return;
+        {
+            std::lock_guard guard(keptMutex_);
+            continueQueued_ = false;
+        }
+        writeKeptMessages();
+    });
+}
+
+std::optional<int32_t> sqlBase::storeKept(const KeptMessage& waiting) {
+    KeptMessage kept = waiting;
+    if (waiting.readFromJournal) {
+        const std::optional<std::string> payload =
+            journal_ ? journal_->payloadOf(*waiting.journalOffset) : std::nullopt;
+        std::optional<KeptMessage> read = payload ? keptFromRecord(*payload) : std::nullopt;
+        if (!read) {
+            LUM_LOG_ERROR("a record of the received-message journal no longer reads; left out");
+            return 0;
+        }
+        kept.message = std::move(read->message);
+    }
     // A record read again after a crash may have reached the store before.
     const lumMessage message = lumMessage::initWithContentString(kept.message.messageBody.value_or(""));
     const std::string localId = message.field("local_msg_id").value_or("");
@@ -163,12 +201,17 @@ size_t sqlBase::writeKeptMessages() {
     const int32_t owner = userid();
     size_t written = 0;
     bool refused = false;
+    bool more = false;
     // By index and on a copy: a callback run while storing may receive
     // another message, which is kept at the end (iterators would not survive it).
     for (size_t index = 0; index < kept_.size();) {
         if (kept_[index].owner != owner) {
             ++index;
             continue;
+        }
+        if (written == kKeptWrittenPerTurn) {
+            more = true;
+            break;
         }
         const KeptMessage current = kept_[index];
         if (!storeKept(current)) {
@@ -188,6 +231,10 @@ size_t sqlBase::writeKeptMessages() {
         return written;
     }
     retryPause_ = kKeptRetrySeconds;
+    if (more) {
+        continueWritingKept();
+        return written;
+    }
     if (written > 0) LUM_LOG_INFO("%zu kept received messages are now stored", written);
     if (savingFails_ && !keepsMessagesOf(owner)) {
         savingFails_ = false;

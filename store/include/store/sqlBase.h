@@ -236,8 +236,11 @@ public:
     // again, kKeptRetrySeconds after it came and twice as long after each
     // refused try, kLongestKeptRetrySeconds at the most (a store that stays
     // refused, a table missing a column say, is not tried every 2 s for
-    // good). Answers how many were written.
+    // good). At most kKeptWrittenPerTurn are written at a time, the rest in
+    // later turns of the main loop, so a long journal leaves the program
+    // answering (a quit among them). Answers how many were written.
     size_t writeKeptMessages();
+    static constexpr size_t kKeptWrittenPerTurn = 100;
     static constexpr double kKeptRetrySeconds = 2.0;
     static constexpr double kLongestKeptRetrySeconds = 16.0;
     // On by default. Off, a refused message is dropped as it was before the
@@ -582,7 +585,9 @@ private:
         ReceiveCallback callback;
         std::optional<int64_t> journalOffset;
         bool filesHandedOn = false;  // the file or card handler has it already
+        bool readFromJournal = false;  // `message` is read from the journal when it is written
     };
+    static std::optional<KeptMessage> keptFromRecord(const std::string& payload);
     void openReceivedJournal();
     // Stores the message; nullopt when the store refused the write.
     std::optional<int32_t> storeReceivedMessage(const lumoroMessage& received, const ReceiveCallback& callback,
@@ -594,6 +599,8 @@ private:
     bool keepsMessagesOf(int32_t owner) const;
     // After `seconds`, or after the current retry pause when negative.
     void retryKeptLater(double seconds = -1);
+    // The next turn of the main loop writes on.
+    void continueWritingKept();
     void tellSavingFails();
 
     // Account-row helpers.
@@ -652,6 +659,7 @@ private:
     bool savingFails_ = false;
     bool retryQueued_ = false;
     bool writingKept_ = false;
+    bool continueQueued_ = false;
     size_t writtenSinceFailing_ = 0;
 
     // ---- Messages, history, groups and cameras (private) ----
