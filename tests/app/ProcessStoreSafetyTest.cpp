@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -264,6 +265,26 @@ TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefuse
         EXPECT_TRUE(closeAlertWithReturn("Lumoro Phone is already running")) << third.log();
         EXPECT_EQ(third.wait(20), 1) << third.log();
         EXPECT_EQ(third.log().find("local store ready"), std::string::npos) << "it never opened the store";
+    }
+    // Whatever becomes of the lock's file, the folder stays held: deleted,
+    // or a link to a planted note (never read through), a copy is refused,
+    // and its window ends at a SIGTERM.
+    const fs::path lockFile = home.dir / ".local/share/Lumoro Phone/lumoro-phone.lock";
+    const fs::path planted = home.dir / "planted-note";
+    std::ofstream(planted) << "pid 424242\nsocket " << (home.dir / "planted.socket").string() << "\n";
+    const std::vector<std::pair<const char*, std::function<void()>>> spoilings = {
+        {"deleted", [&] { fs::remove(lockFile); }},
+        {"a link", [&] { fs::create_symlink(planted, lockFile); }},
+    };
+    for (const auto& [what, spoil] : spoilings) {
+        SCOPED_TRACE(what);
+        spoil();
+        AppRun refused(LUMORO_APP_PATH, {}, home, x.display(), otherRuntime.string());
+        ASSERT_TRUE(refused.waitForLog("the already-running alert is shown", 30)) << refused.log();
+        EXPECT_EQ(refused.log().find("424242"), std::string::npos) << refused.log();
+        refused.signal(SIGTERM);
+        EXPECT_EQ(refused.wait(20), 1) << refused.log();
+        EXPECT_EQ(refused.log().find("local store ready"), std::string::npos) << "it never opened the store";
     }
     EXPECT_EQ(org.kamailio.bindings(kAlice).size(), 1u);
 
