@@ -126,6 +126,12 @@ void sqlBase::markAsOwnFile() {
     connection_.execSql("PRAGMA application_id = " + std::to_string(identity));
 }
 
+void sqlBase::closeCleanly() {
+    if (!connection_.isOpen()) return;
+    connection_.close();
+    store_file::recordCleanClose(databasePath_);
+}
+
 void sqlBase::deleteSql(const std::optional<SqlQuery>& statement) {
     if (!statement) {
         LUM_LOG_ERROR("no deleteSql action");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -123,6 +124,62 @@ TEST_F(DamagedStoreTest, ALogOfAnotherStoreIsMovedAsideAndNeverReplayedIntoThisO
     EXPECT_NE(notices.notices[0].text.find(aside[0].string()), std::string::npos) << notices.notices[0].text;
     store.reset();
     EXPECT_EQ(bytesOf(folders.database()).size(), ownFile.size());
+}
+
+// The pages a log holds, in frame order.
+std::vector<uint32_t> pagesInLog(const std::string& log, uint32_t pageSize) {
+    std::vector<uint32_t> pages;
+    for (size_t at = 32; at + 24 + pageSize <= log.size(); at += 24 + pageSize) {
+        const auto* head = reinterpret_cast<const unsigned char*>(log.data() + at);
+        pages.push_back(uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3]);
+    }
+    return pages;
+}
+
+TEST_F(DamagedStoreTest, ALogFoundAfterACleanCloseIsMovedAsideAlsoWithoutAFirstPageToTellItBy) {
+    receiveTexts(*store, 40, "own ");
+    const std::string rowsSql = "SELECT group_concat(ID || ':' || Has_Read || ':' || Message_Content, '|') FROM MessagesTab";
+    const std::string rowsBefore = rawText(rowsSql);
+    store->closeCleanly();
+    store.reset();
+    EXPECT_FALSE(std::filesystem::exists(folders.database().string() + "-wal"));
+
+    // Another HOME's store, its log holding a change of message pages only.
+    testsupport::TempDir otherHome;
+    std::filesystem::create_directories(otherHome / "data");
+    auto other = std::make_unique<lumoro::sqlBase>(
+        otherHome / "data", lumoro::SecretStore::openFile(otherHome / "s.dat", otherHome / "s.key"));
+    other->setUserid(1);
+    receiveTexts(*other, 40, "foreign ");
+    other->connection().queryInteger("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_TRUE(other->execSql("UPDATE MessagesTab SET Has_Read = 7"));
+    const std::string foreignLog = bytesOf(other->databasePath().string() + "-wal");
+    const std::vector<uint32_t> pages = pagesInLog(foreignLog, 4096);
+    ASSERT_FALSE(pages.empty());
+    ASSERT_EQ(std::count(pages.begin(), pages.end(), 1u), 0) << "no first page in the log";
+    writeBytes(folders.database().string() + "-wal", foreignLog);
+
+    NoticeRecorder notices;
+    store = openStore();
+    EXPECT_TRUE(rawText(rowsSql) == rowsBefore) << "this store's history stays as it was";
+    const auto aside = setAside(folders.appData(), "lumoro_mac.db-wal.broken-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
+    ASSERT_EQ(notices.notices.size(), 1u);
+    EXPECT_NE(notices.notices[0].text.find(aside[0].string()), std::string::npos) << notices.notices[0].text;
+
+    // That open took the record of the clean close: a crash now leaves the
+    // store's own log, which the next open replays.
+    store->setUserid(1);
+    receiveTexts(*store, 5, "later ");
+    const std::string log = bytesOf(folders.database().string() + "-wal");
+    const std::string file = bytesOf(folders.database());
+    store.reset();
+    writeBytes(folders.database(), file);
+    writeBytes(folders.database().string() + "-wal", log);
+    store = openStore();
+    EXPECT_EQ(textsIn(*store), 45);
+    EXPECT_EQ(setAside(folders.appData(), "lumoro_mac.db-wal.broken-").size(), 1u);
 }
 
 TEST_F(DamagedStoreTest, ItsOwnLogAfterACrashIsReplayedAsAlways) {

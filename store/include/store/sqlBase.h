@@ -81,6 +81,10 @@ public:
     const std::filesystem::path& databasePath() const { return databasePath_; }
     // The store was opened read-only (written by a newer version).
     bool isReadOnly() const { return readOnly_; }
+    // At quit: closes the connection (SQLite folds its log into the file and
+    // removes it) and records the clean close beside the file; every later
+    // statement fails.
+    void closeCleanly();
     SqlConnection& connection() { return connection_; }
     SecretStore& secrets() { return *secrets_; }
 
