@@ -198,6 +198,7 @@ size_t sqlBase::writeKeptMessages() {
     std::unique_lock guard(keptMutex_);
     if (writingKept_) return 0;
     writingKept_ = true;
+    reopenIfWritableAgain();
     const int32_t owner = userid();
     size_t written = 0;
     bool refused = false;

@@ -1,5 +1,8 @@
 #include "store/sqlBase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <chrono>
 #include <system_error>
@@ -56,19 +59,52 @@ sqlBase& sqlBase::shareMyDdataBase() {
 sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secrets)
     : secrets_(std::move(secrets)), lifetime_(std::make_shared<int>(0)) {
     OpenMydabase(baseFolder);
-    if (!readOnly_) {
-        // One transaction for the whole schema: a fresh file is written once
-        // instead of once per table, which the first start would otherwise wait for.
-        const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
-        // The card templates are filled in at their fixed place in table creation.
-        createSchema(connection_, [this] { insertDefaultTemplate(); });
-        createMessageIndexes();
-        markAsOwnFile();
-        if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
-        // A new file was made without syncs; what the session writes is synced.
-        connection_.startSyncing();
-    }
+    if (!readOnly_ && connection_.isReadOnly()) tellStoreCannotBeWritten();
+    else if (!readOnly_) makeSchema();
     openReceivedJournal();
+}
+
+void sqlBase::makeSchema() {
+    // One transaction for the whole schema: a fresh file is written once
+    // instead of once per table, which the first start would otherwise wait for.
+    const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
+    // The card templates are filled in at their fixed place in table creation.
+    createSchema(connection_, [this] { insertDefaultTemplate(); });
+    createMessageIndexes();
+    markAsOwnFile();
+    if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
+    // A new file was made without syncs; what the session writes is synced.
+    connection_.startSyncing();
+}
+
+// SQLite opens a file it cannot write read-only without a word; every write
+// of the session would then fail.
+void sqlBase::tellStoreCannotBeWritten() {
+    LUM_LOG_ERROR("The store %s cannot be written (its file or folder is read-only); it is opened read-only and "
+                  "opened again once it can be written", databasePath_.c_str());
+    StoreNotice notice;
+    notice.kind = StoreNotice::Kind::StoreReadOnly;
+    notice.title = "The message store cannot be written";
+    notice.text = "The message store " + databasePath_.string() +
+                  " cannot be written: its file or folder is read-only. What it holds is shown; received messages "
+                  "are kept beside it and saved as soon as the store can be written again.";
+    StoreNotices::shared().post(std::move(notice));
+}
+
+// A connection SQLite opened read-only stays so; once the file takes writes
+// again it is opened anew, and the tables made that could not be before.
+bool sqlBase::reopenIfWritableAgain() {
+    if (readOnly_ || !connection_.isReadOnly()) return false;
+    const int probe = ::open(databasePath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (probe < 0) return false;
+    ::close(probe);
+    if (!connection_.open(databasePath_, kOpenFlags) || connection_.isReadOnly()) {
+        if (!connection_.isOpen()) connection_.open(databasePath_, sql_open::kReadOnly);
+        return false;
+    }
+    LUM_LOG_INFO("The store %s can be written again; it is opened for writing", databasePath_.c_str());
+    makeSchema();
+    return true;
 }
 
 void sqlBase::OpenMydabase(const fs::path& baseFolder) {

@@ -238,6 +238,27 @@ TEST_F(ReceivedMessageKeepingTest, AJournalRecordCutOrDamagedEndsTheListWithoutH
 }
 
 
+TEST_F(ReceivedMessageKeepingTest, AStoreThatCannotBeWrittenAtStartIsToldAndTakesTheKeptMessagesOnceItCan) {
+    store.reset();
+    std::filesystem::permissions(folders.database(), std::filesystem::perms::owner_read);
+    NoticeRecorder notices;
+    {
+        FileModesHold held;
+        store = openStore();
+        EXPECT_EQ(notices.count(StoreNotice::Kind::StoreReadOnly), 1u);
+        EXPECT_NE(notices.lastText().find("cannot be written"), std::string::npos) << notices.lastText();
+        store->setUserid(1);
+        for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
+        EXPECT_EQ(store->keptReceivedMessages(), 3u);
+        EXPECT_EQ(store->writeKeptMessages(), 0u) << "still read-only";
+    }
+    std::filesystem::permissions(folders.database(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 40));
+    EXPECT_EQ(storedTexts(), upTo(3));
+    store->saveReceivedMessage(text(3));
+    EXPECT_EQ(storedTexts(), upTo(4)) << "stored at once from now on";
+}
+
 // What the journal file may be found as at a start, and what comes of it.
 struct JournalCase {
     const char* name;

@@ -579,6 +579,11 @@ private:
     void OpenMydabase(const std::filesystem::path& baseFolder);
     void checkBeforeOpening();
     void markAsOwnFile();
+    void makeSchema();
+    void tellStoreCannotBeWritten();
+    // Opens the store again for writing when SQLite opened it read-only and
+    // its file takes writes now; answers whether it did.
+    bool reopenIfWritableAgain();
 
     // ---- Received messages kept until the store takes them ----
     enum class KeptKind { OneToOne, Group };
