@@ -117,8 +117,19 @@ void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, Receive
     }
     if (!kept.journalOffset) LUM_LOG_ERROR("a received message is held in memory only until the store takes it");
     kept_.push_back(std::move(kept));
+    if (refusedNow && connection_.lastFailureCode() == SQLITE_BUSY) waitBrieflyWhileLocked(true);
     if (refusedNow && !savingFails_) tellSavingFails();
     retryKeptLater();
+}
+
+// A lock held past the busy timeout is waited for once: while the messages it
+// refused are kept, each try (a message that comes, the retry timer) waits
+// only kRetryBusyTimeoutMs, so the main thread is not held a busy timeout per
+// message; the retry timer does the waiting.
+void sqlBase::waitBrieflyWhileLocked(bool briefly) {
+    if (briefly == waitsBriefly_) return;
+    waitsBriefly_ = briefly;
+    connection_.setBusyTimeout(briefly ? kRetryBusyTimeoutMs : SqlConnection::kBusyTimeoutMs);
 }
 
 void sqlBase::tellSavingFails() {
@@ -232,6 +243,7 @@ size_t sqlBase::writeKeptMessages() {
         return written;
     }
     retryPause_ = kKeptRetrySeconds;
+    waitBrieflyWhileLocked(false);
     if (more) {
         continueWritingKept();
         return written;

@@ -146,6 +146,36 @@ TEST_F(ReceivedMessageKeepingTest, AWriteLockOfAnotherConnectionIsWaitedFor) {
     EXPECT_EQ(store->keptReceivedMessages(), 0u);
 }
 
+TEST_F(ReceivedMessageKeepingTest, ALockHeldPastTheBusyTimeoutIsWaitedForOnceNotOncePerMessage) {
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(folders.database()));
+    other.setBusyTimeout(0);
+    ASSERT_TRUE(other.beginTransaction());
+    store->saveReceivedMessage(text(0));
+    ASSERT_EQ(store->keptReceivedMessages(), 1u) << "refused after the busy timeout";
+
+    // Each later message is kept behind without another full wait.
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 1; n < 6; ++n) store->saveReceivedMessage(text(n));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::milliseconds(lumoro::SqlConnection::kBusyTimeoutMs));
+    EXPECT_EQ(store->keptReceivedMessages(), 6u);
+
+    other.commit();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
+    EXPECT_EQ(storedTexts(), upTo(6));
+
+    // Stored again, a short lock is waited for as before.
+    ASSERT_TRUE(other.beginTransaction());
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        other.commit();
+    });
+    store->saveReceivedMessage(text(6));
+    holder.join();
+    EXPECT_EQ(storedTexts(), upTo(7));
+}
+
 TEST_F(ReceivedMessageKeepingTest, RefusedMessagesAreKeptAndStoredOnceInOrderWhenTheStoreTakesThemAgain) {
     NoticeRecorder notices;
     fillTheDisk();

@@ -246,6 +246,9 @@ public:
     size_t writeKeptMessages();
     static constexpr size_t kKeptWrittenPerTurn = 100;
     static constexpr double kKeptRetrySeconds = 2.0;
+    // How long a write waits for another process's lock while messages a
+    // lock refused are kept (the busy timeout is waited once, not per try).
+    static constexpr int kRetryBusyTimeoutMs = 100;
     static constexpr double kLongestKeptRetrySeconds = 16.0;
     // On by default. Off, a refused message is dropped as it was before the
     // keeping existed: the receive benchmark measures both.
@@ -611,6 +614,7 @@ private:
     // The next turn of the main loop writes on.
     void continueWritingKept();
     void tellSavingFails();
+    void waitBrieflyWhileLocked(bool briefly);
 
     // Account-row helpers.
     std::optional<lumUserInfo> firstUserInfo(const std::string& sql, const SqlBinds& binds);
@@ -669,6 +673,7 @@ private:
     bool retryQueued_ = false;
     bool writingKept_ = false;
     bool continueQueued_ = false;
+    bool waitsBriefly_ = false;
     size_t writtenSinceFailing_ = 0;
 
     // ---- Messages, history, groups and cameras (private) ----
