@@ -356,5 +356,46 @@ TEST_F(ProcessStoreSafetyTest, AWriteAheadLogOfAnotherStoreIsMovedAsideAndTheHis
     EXPECT_EQ(storedIds(home, "own-").size(), 40u);
 }
 
+// A log of another HOME's store that changed message pages only (so no
+// first page names its store), found beside this store after a clean quit:
+// never replayed, the rows as they were.
+TEST_F(ProcessStoreSafetyTest, ALogFoundAfterACleanQuitIsMovedAsideAlsoWithoutAFirstPageAndTheRowsKept) {
+    Home home;
+    const fs::path data = home.dir / ".local/share";
+    makeStoreWithTexts(data, 40, "own-");
+    home.setting(R"({"control.port": 0})");  // no other run's port, no alert of a taken one
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+        EXPECT_EQ(app.stop(), 0);
+    }
+    EXPECT_FALSE(fs::exists(storeFile(home).string() + "-wal"));
+    const std::string rows = "SELECT ID, Has_Read, Message_Content FROM MessagesTab ORDER BY ID";
+    const std::string rowsBefore = storeQuery(home, rows);
+    ASSERT_NE(rowsBefore.find("own-39"), std::string::npos);
+
+    testsupport::TempDir elsewhere;
+    std::unique_ptr<lumoro::sqlBase> other;
+    makeStoreWithTexts(elsewhere.path(), 40, "foreign-", &other);
+    other->connection().queryInteger("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_TRUE(other->execSql("UPDATE MessagesTab SET Has_Read = 7"));
+    const std::string foreignLog = bytesOf(other->databasePath().string() + "-wal");
+    ASSERT_FALSE(foreignLog.empty());
+    for (size_t at = 32; at + 24 <= foreignLog.size(); at += 24 + 4096)
+        ASSERT_NE(foreignLog.substr(at, 4), std::string("\0\0\0\1", 4)) << "a first page in the log";
+    std::ofstream(storeFile(home).string() + "-wal", std::ios::binary) << foreignLog;
+
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_TRUE(app.waitForLog(noticeShown("A file beside the message store was set aside"), 30)) << app.log();
+    const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db-wal.broken-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
+    EXPECT_TRUE(closeAlertWithReturn("A file beside the message store was set aside")) << app.log();
+    EXPECT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+    EXPECT_TRUE(storeQuery(home, rows) == rowsBefore) << "the rows as they were";
+    EXPECT_EQ(app.stop(), 0);
+    EXPECT_TRUE(storeQuery(home, rows) == rowsBefore);
+}
+
 }  // namespace
 }  // namespace apptest

@@ -1,7 +1,8 @@
 #pragma once
 // What the stores have to tell the user: messages that cannot be saved (and
 // that they are saved again), a damaged store set aside, a store opened
-// read-only. The stores open before any window exists, so a notice posted
+// read-only, and a received document not saved or saved in a moved folder
+// when the desktop has no notification service to say it. The stores open before any window exists, so a notice posted
 // before the application listens is held and handed over when it does.
 
 #include <functional>
