@@ -56,6 +56,23 @@ bool takeCleanCloseRecord(const fs::path& file) {
     return fs::is_regular_file(status);
 }
 
+// Another process has the store open now (SQLite's connections hold a read
+// lock on the "-shm" file's dead-man byte while they live): its log is in use
+// and the store's own, whatever the last session of this program did.
+bool openElsewhere(const fs::path& file) {
+    constexpr off_t kDeadManByte = 128;
+    const int fd = ::open((file.string() + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kDeadManByte;
+    probe.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 bool logHoldsFrames(const fs::path& file) {
     std::error_code error;
     const auto size = fs::file_size(file.string() + "-wal", error);
@@ -81,7 +98,7 @@ void recordCleanClose(const fs::path& file) {
 }
 
 Checked checkBeforeOpening(const fs::path& file, const std::string& what) {
-    if (takeCleanCloseRecord(file) && logHoldsFrames(file)) {
+    if (takeCleanCloseRecord(file) && logHoldsFrames(file) && !openElsewhere(file)) {
         moveLogAside(file, what, "it came after the store had been closed cleanly, which leaves no log");
     } else if (const std::optional<std::string> foreign = database_file::foreignLog(file)) {
         moveLogAside(file, what, *foreign);

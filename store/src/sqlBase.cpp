@@ -45,6 +45,14 @@ std::string percentEncoded(const std::string& text) {
 constexpr int kOpenFlags = sql_open::kReadWrite | sql_open::kCreate | sql_open::kUnsyncedWhileNew;
 constexpr const char* kStoreName = "message store";
 
+void tellReadOnly(std::string title, std::string text) {
+    StoreNotice notice;
+    notice.kind = StoreNotice::Kind::StoreReadOnly;
+    notice.title = std::move(title);
+    notice.text = std::move(text);
+    StoreNotices::shared().post(std::move(notice));
+}
+
 }  // namespace
 
 sqlBase& sqlBase::shareMyDdataBase() {
@@ -82,13 +90,10 @@ void sqlBase::makeSchema() {
 void sqlBase::tellStoreCannotBeWritten() {
     LUM_LOG_ERROR("The store %s cannot be written (its file or folder is read-only); it is opened read-only and "
                   "opened again once it can be written", databasePath_.c_str());
-    StoreNotice notice;
-    notice.kind = StoreNotice::Kind::StoreReadOnly;
-    notice.title = "The message store cannot be written";
-    notice.text = "The message store " + databasePath_.string() +
-                  " cannot be written: its file or folder is read-only. What it holds is shown; received messages "
-                  "are kept beside it and saved as soon as the store can be written again.";
-    StoreNotices::shared().post(std::move(notice));
+    tellReadOnly("The message store cannot be written",
+                 "The message store " + databasePath_.string() +
+                     " cannot be written: its file or folder is read-only. What it holds is shown; received "
+                     "messages are kept beside it and saved as soon as the store can be written again.");
 }
 
 // A connection SQLite opened read-only stays so; once the file takes writes
@@ -143,13 +148,11 @@ void sqlBase::checkBeforeOpening() {
     LUM_LOG_ERROR("The store %s has schema version %lld, newer than this program's %lld; it is opened read-only",
                   databasePath_.c_str(), static_cast<long long>(checked.schemaVersion),
                   static_cast<long long>(kSchemaVersion));
-    StoreNotice notice;
-    notice.kind = StoreNotice::Kind::StoreReadOnly;
-    notice.title = "The message store is opened read-only";
-    notice.text = "The message store " + databasePath_.string() +
-                  " was written by a newer version of Lumoro Phone. This version shows what it holds but writes "
-                  "nothing into it; received messages are kept beside it until a version that knows the store runs.";
-    StoreNotices::shared().post(std::move(notice));
+    tellReadOnly("The message store is opened read-only",
+                 "The message store " + databasePath_.string() +
+                     " was written by a newer version of Lumoro Phone. This version shows what it holds but writes "
+                     "nothing into it; received messages are kept beside it until a version that knows the store "
+                     "runs.");
 }
 
 // The file says it is a store of this program's schema, and which store it

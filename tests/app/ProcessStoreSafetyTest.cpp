@@ -146,6 +146,15 @@ protected:
         }
     }
     std::string noticeShown(const std::string& title) const { return "the store's notice \"" + title + "\" is shown"; }
+    // The program told, the log kept aside unchanged, and the notice closed.
+    void expectLogMovedAside(AppRun& app, const Home& home, const std::string& foreignLog) {
+        ASSERT_TRUE(app.waitForLog(noticeShown("A file beside the message store was set aside"), 30)) << app.log();
+        const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db-wal.broken-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
+        EXPECT_NE(app.log().find("unchanged, as " + aside[0].string()), std::string::npos) << app.log();
+        EXPECT_TRUE(closeAlertWithReturn("A file beside the message store was set aside")) << app.log();
+    }
 };
 
 TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLockedAreAllStoredOnceInOrder) {
@@ -343,12 +352,7 @@ TEST_F(ProcessStoreSafetyTest, AWriteAheadLogOfAnotherStoreIsMovedAsideAndTheHis
     std::ofstream(storeFile(home).string() + "-wal", std::ios::binary) << foreignLog;
 
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog(noticeShown("A file beside the message store was set aside"), 30)) << app.log();
-    const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db-wal.broken-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
-    EXPECT_NE(app.log().find("unchanged, as " + aside[0].string()), std::string::npos) << app.log();
-    EXPECT_TRUE(closeAlertWithReturn("A file beside the message store was set aside")) << app.log();
+    ASSERT_NO_FATAL_FAILURE(expectLogMovedAside(app, home, foreignLog));
     EXPECT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
     EXPECT_EQ(storedIds(home, "own-").size(), 40u);
     EXPECT_TRUE(storedIds(home, "foreign-").empty());
@@ -386,11 +390,7 @@ TEST_F(ProcessStoreSafetyTest, ALogFoundAfterACleanQuitIsMovedAsideAlsoWithoutAF
     std::ofstream(storeFile(home).string() + "-wal", std::ios::binary) << foreignLog;
 
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog(noticeShown("A file beside the message store was set aside"), 30)) << app.log();
-    const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db-wal.broken-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
-    EXPECT_TRUE(closeAlertWithReturn("A file beside the message store was set aside")) << app.log();
+    ASSERT_NO_FATAL_FAILURE(expectLogMovedAside(app, home, foreignLog));
     EXPECT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
     EXPECT_TRUE(storeQuery(home, rows) == rowsBefore) << "the rows as they were";
     EXPECT_EQ(app.stop(), 0);

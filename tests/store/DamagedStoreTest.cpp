@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "StoreFixture.h"
 #include "platform/core/Log.h"
 #include "store/StoreNotices.h"
+#include "testsupport/ChildProcess.h"
 
 namespace storetest {
 namespace {
@@ -63,6 +66,15 @@ protected:
             ASSERT_GT(into.saveReceivedMessage(message), 0);
         }
     }
+    // A store under another HOME, signed in, with `count` texts of its own.
+    std::unique_ptr<lumoro::sqlBase> storeElsewhere(const testsupport::TempDir& otherHome, int count) {
+        std::filesystem::create_directories(otherHome / "data");
+        auto other = std::make_unique<lumoro::sqlBase>(
+            otherHome / "data", lumoro::SecretStore::openFile(otherHome / "s.dat", otherHome / "s.key"));
+        other->setUserid(1);
+        receiveTexts(*other, count, "foreign ");
+        return other;
+    }
     int64_t textsIn(lumoro::sqlBase& of) { return of.connection().queryInteger("SELECT COUNT(*) FROM MessagesTab"); }
     std::string sqliteOutput(const std::string& sql) {
         auto result = testsupport::runCommand("sqlite3 '" + folders.database().string() + "' \"" + sql + "\"");
@@ -103,11 +115,7 @@ TEST_F(DamagedStoreTest, ALogOfAnotherStoreIsMovedAsideAndNeverReplayedIntoThisO
     // Another store, open and written (its log not yet checkpointed): its log
     // is copied beside this one, as a restored backup or a copied folder leaves it.
     testsupport::TempDir otherHome;
-    std::filesystem::create_directories(otherHome / "data");
-    auto other = std::make_unique<lumoro::sqlBase>(
-        otherHome / "data", lumoro::SecretStore::openFile(otherHome / "s.dat", otherHome / "s.key"));
-    other->setUserid(1);
-    receiveTexts(*other, 5, "foreign ");
+    auto other = storeElsewhere(otherHome, 5);
     const std::filesystem::path otherLog = other->databasePath().string() + "-wal";
     ASSERT_GT(std::filesystem::file_size(otherLog), 0u);
     const std::string foreignLog = bytesOf(otherLog);
@@ -146,11 +154,7 @@ TEST_F(DamagedStoreTest, ALogFoundAfterACleanCloseIsMovedAsideAlsoWithoutAFirstP
 
     // Another HOME's store, its log holding a change of message pages only.
     testsupport::TempDir otherHome;
-    std::filesystem::create_directories(otherHome / "data");
-    auto other = std::make_unique<lumoro::sqlBase>(
-        otherHome / "data", lumoro::SecretStore::openFile(otherHome / "s.dat", otherHome / "s.key"));
-    other->setUserid(1);
-    receiveTexts(*other, 40, "foreign ");
+    auto other = storeElsewhere(otherHome, 40);
     other->connection().queryInteger("PRAGMA wal_checkpoint(TRUNCATE)");
     ASSERT_TRUE(other->execSql("UPDATE MessagesTab SET Has_Read = 7"));
     const std::string foreignLog = bytesOf(other->databasePath().string() + "-wal");
@@ -180,6 +184,30 @@ TEST_F(DamagedStoreTest, ALogFoundAfterACleanCloseIsMovedAsideAlsoWithoutAFirstP
     store = openStore();
     EXPECT_EQ(textsIn(*store), 45);
     EXPECT_EQ(setAside(folders.appData(), "lumoro_mac.db-wal.broken-").size(), 1u);
+}
+
+TEST_F(DamagedStoreTest, AfterACleanCloseTheLogOfAnotherProgramThatHasTheStoreOpenIsKept) {
+    receiveTexts(*store, 3, "own ");
+    store->closeCleanly();
+    store.reset();
+    // The sqlite3 tool opens the store and writes; it keeps it open while
+    // the program starts.
+    FILE* tool = ::popen(("sqlite3 '" + folders.database().string() + "' > /dev/null").c_str(), "w");
+    ASSERT_NE(tool, nullptr);
+    std::fputs("INSERT INTO MessagesTab (UserId, Message_Content) VALUES (1, 'by the tool');\n", tool);
+    std::fflush(tool);
+    const std::filesystem::path log = folders.database().string() + "-wal";
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        std::error_code error;
+        return std::filesystem::file_size(log, error) > 0 && !error;
+    }, 20));
+
+    NoticeRecorder notices;
+    store = openStore();
+    EXPECT_TRUE(notices.notices.empty());
+    EXPECT_TRUE(setAside(folders.appData()).empty());
+    EXPECT_EQ(textsIn(*store), 4) << "the tool's row is there";
+    EXPECT_EQ(::pclose(tool), 0);
 }
 
 TEST_F(DamagedStoreTest, ItsOwnLogAfterACrashIsReplayedAsAlways) {
