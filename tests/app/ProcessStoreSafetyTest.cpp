@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "ProcessFixture.h"
+#include "platform/core/Log.h"
 #include "SipMessageRequests.h"
 #include "store/SecretStore.h"
 #include "store/SqlConnection.h"
@@ -101,6 +102,25 @@ void makeStoreWithTexts(const fs::path& dataFolder, int count, const std::string
         store->saveReceivedMessage(message);
     }
     if (keepOpen) *keepOpen = std::move(store);
+}
+
+// A store whose disk is full when `count` texts come: they are in the
+// journal beside it, for the account of row 1 (alice's, once she signs in).
+void makeJournalOfTexts(const fs::path& dataFolder, int count, const std::string& prefix) {
+    std::unique_ptr<lumoro::sqlBase> store;
+    makeStoreWithTexts(dataFolder, 0, prefix, &store);
+    lumoro::SqlConnection& rows = store->connection();
+    rows.queryInteger("PRAGMA max_page_count = " + std::to_string(rows.queryInteger("PRAGMA page_count")));
+    plat::log::Capture quiet;
+    for (int filled = 0; filled < 100000 && rows.execSql("INSERT INTO MessagesTab (UserId) VALUES (99)"); ++filled) {
+    }
+    for (int n = 0; n < count; ++n) {
+        lumoro::lumoroMessage message;
+        message.remoteContact = std::string("sip:") + kBob + "@demo";
+        message.localContact = std::string("sip:") + kAlice + "@demo";
+        message.messageBody = sipText("kept " + std::to_string(n), prefix + std::to_string(n));
+        store->saveReceivedMessage(message);
+    }
 }
 
 // A small file system mounted on a folder for the test's length.
@@ -395,6 +415,68 @@ TEST_F(ProcessStoreSafetyTest, ALogFoundAfterACleanQuitIsMovedAsideAlsoWithoutAF
     EXPECT_TRUE(storeQuery(home, rows) == rowsBefore) << "the rows as they were";
     EXPECT_EQ(app.stop(), 0);
     EXPECT_TRUE(storeQuery(home, rows) == rowsBefore);
+}
+
+// The journal of texts the full disk refused, as the next start may find it:
+// a link planted at its name is not followed (the file it points to stays as
+// it is, nothing from it is stored); a damaged record in the middle leaves the
+// records after it to be stored. The user is told in the window either way.
+TEST_F(ProcessStoreSafetyTest, TheJournalFoundAtStartIsReadWithoutFollowingALinkOrStoppingAtDamage) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    struct JournalCase {
+        const char* name;
+        std::function<void(const fs::path& journal, const fs::path& elsewhere)> spoil;
+        const char* notice;
+        std::vector<std::string> stored;
+    };
+    const std::vector<JournalCase> cases = {
+        {"a link at its name",
+         [](const fs::path& journal, const fs::path& elsewhere) {
+             fs::rename(journal, elsewhere);
+             fs::create_symlink(elsewhere, journal);
+         },
+         "The message journal was replaced by something else", {}},
+        {"a damaged record in the middle",
+         [](const fs::path& journal, const fs::path&) {
+             std::string bytes = bytesOf(journal);
+             bytes[bytes.find("journal-1")] = 'J';
+             std::ofstream(journal, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "A damaged part of the message journal is set aside", {"journal-0", "journal-2"}},
+    };
+    for (const JournalCase& spoiled : cases) {
+        SCOPED_TRACE(spoiled.name);
+        AliceOrganisation org(true);
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        Home home;
+        useOrganisation(home, *org.organisation);
+        makeJournalOfTexts(home.dir / ".local/share", 3, "journal-");
+        const fs::path journal = storeFile(home).parent_path() / "received-messages.journal";
+        const fs::path elsewhere = home.dir / "elsewhere.journal";
+        spoiled.spoil(journal, elsewhere);
+        const std::string elsewhereBefore = fs::exists(elsewhere) ? bytesOf(elsewhere) : std::string();
+
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog(noticeShown(spoiled.notice), 30)) << app.log();
+        shoot(std::string("process-journal-") + (spoiled.stored.empty() ? "link" : "damaged") + ".png");
+        EXPECT_TRUE(closeAlertWithReturn(spoiled.notice)) << app.log();
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        // A text sent now comes after whatever the journal held.
+        testsupport::RawSipPeer raw;
+        ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, "after-0", sipText("after", "after-0")));
+        std::vector<std::string> stored = spoiled.stored;
+        stored.push_back("after-0");
+        std::vector<std::string> found;
+        EXPECT_TRUE(waitFor([&] { return (found = storedIds(home, "")).size() >= stored.size(); }, 30)) << app.log();
+        EXPECT_EQ(found, stored);
+        if (!spoiled.stored.empty()) {
+            EXPECT_TRUE(app.waitForLog(noticeShown("Messages are saved again"), 30)) << app.log();
+            EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(journal)));
+        EXPECT_TRUE(bytesOf(elsewhere) == elsewhereBefore) << "nothing written through the link";
+        EXPECT_EQ(app.stop(), 0);
+    }
 }
 
 }  // namespace
