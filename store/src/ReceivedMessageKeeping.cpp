@@ -64,38 +64,62 @@ std::optional<sqlBase::KeptMessage> sqlBase::keptFromRecord(const std::string& p
 }
 
 // Only the records' accounts and places stay in memory: a message is read
-// from the journal again when it is written (a journal may hold many).
+// from the journal again when it is written (a journal may hold many). A long
+// journal is read kJournalRecordsPerTurn records a turn of the main loop, so
+// the program starts and answers meanwhile; until all are read nothing kept
+// is written, and a message that comes is kept behind them.
 void sqlBase::openReceivedJournal() {
     journal_ = std::make_unique<ReceivedJournal>(databasePath_.parent_path() / ReceivedJournal::kFileName);
     std::lock_guard guard(keptMutex_);
-    for (const ReceivedJournal::Entry& entry : journal_->waiting()) {
-        const std::optional<std::string> payload = journal_->payloadOf(entry.offset);
+    const std::vector<ReceivedJournal::Entry> waiting = journal_->waiting();
+    if (waiting.empty()) return;
+    LUM_LOG_INFO("%zu received messages wait in the journal for the store", waiting.size());
+    // The user was told they could not be saved; told again once they are.
+    savingFails_ = true;
+    for (const ReceivedJournal::Entry& entry : waiting) unreadRecords_.push_back(entry.offset);
+    readJournalRecords();
+}
+
+void sqlBase::readJournalRecords() {
+    std::unique_lock guard(keptMutex_);
+    for (size_t read = 0; !unreadRecords_.empty() && (read < kJournalRecordsPerTurn || !plat::hasMainLoop()); ++read) {
+        const int64_t offset = unreadRecords_.front();
+        unreadRecords_.pop_front();
+        const std::optional<std::string> payload = journal_->payloadOf(offset);
         std::optional<KeptMessage> kept = payload ? keptFromRecord(*payload) : std::nullopt;
         if (!kept) {
             LUM_LOG_ERROR("a record of the received-message journal does not read; left out");
-            journal_->markWritten(entry.offset);
+            journal_->markWritten(offset);
             continue;
         }
         kept->message = lumoroMessage();
         kept->readFromJournal = true;
-        kept->journalOffset = entry.offset;
-        kept_.push_back(std::move(*kept));
+        kept->journalOffset = offset;
+        // Before the messages kept since the start: the journal's are older.
+        kept_.insert(kept_.begin() + static_cast<std::ptrdiff_t>(journalRead_++), std::move(*kept));
     }
-    if (kept_.empty()) return;
-    LUM_LOG_INFO("%zu received messages wait in the journal for the store", kept_.size());
-    // The user was told they could not be saved; told again once they are.
-    savingFails_ = true;
+    if (!unreadRecords_.empty()) {
+        std::weak_ptr<int> alive = lifetime_;
+        plat::dispatchMain([this, alive] {
+            if (!alive.expired()) readJournalRecords();
+        });
+        return;
+    }
+    const int32_t owner = userid();
+    guard.unlock();
+    if (owner != 0 && keepsMessagesOf(owner)) retryKeptLater();
 }
 
 sqlBase::~sqlBase() = default;
 
 size_t sqlBase::keptReceivedMessages() const {
     std::lock_guard guard(keptMutex_);
-    return kept_.size();
+    return kept_.size() + unreadRecords_.size();
 }
 
 bool sqlBase::keepsMessagesOf(int32_t owner) const {
     std::lock_guard guard(keptMutex_);
+    if (!unreadRecords_.empty()) return true;  // whose they are is not known yet
     for (const KeptMessage& kept : kept_)
         if (kept.owner == owner) return true;
     return false;
@@ -207,7 +231,8 @@ std::optional<int32_t> sqlBase::storeKept(const KeptMessage& waiting) {
 
 size_t sqlBase::writeKeptMessages() {
     std::unique_lock guard(keptMutex_);
-    if (writingKept_) return 0;
+    // Not before the journal is read whole: its messages come first.
+    if (writingKept_ || !unreadRecords_.empty()) return 0;
     writingKept_ = true;
     reopenIfWritableAgain();
     const int32_t owner = userid();

@@ -289,6 +289,23 @@ TEST_F(ReceivedMessageKeepingTest, AStoreThatCannotBeWrittenAtStartIsToldAndTake
     EXPECT_EQ(storedTexts(), upTo(4)) << "stored at once from now on";
 }
 
+TEST_F(ReceivedMessageKeepingTest, ALongJournalIsReadAFewAtATimeAndAMessageThatComesMeanwhileWaitsBehindIt) {
+    const int many = static_cast<int>(lumoro::sqlBase::kJournalRecordsPerTurn) * 2 + 10;
+    fillTheDisk();
+    {
+        plat::log::Capture quiet;
+        for (int n = 0; n < many; ++n) store->saveReceivedMessage(text(n));
+    }
+    store.reset();
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_EQ(store->keptReceivedMessages(), static_cast<size_t>(many));
+    store->saveReceivedMessage(text(many));
+    EXPECT_TRUE(storedTexts().empty()) << "nothing is written before the journal is read whole";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 60));
+    EXPECT_EQ(storedTexts(), upTo(many + 1));
+}
+
 // What the journal file may be found as at a start, and what comes of it.
 struct JournalCase {
     const char* name;

@@ -245,6 +245,8 @@ public:
     // answering (a quit among them). Answers how many were written.
     size_t writeKeptMessages();
     static constexpr size_t kKeptWrittenPerTurn = 100;
+    // A journal found at start is read this many records a turn of the main loop.
+    static constexpr size_t kJournalRecordsPerTurn = 1000;
     static constexpr double kKeptRetrySeconds = 2.0;
     // How long a write waits for another process's lock while messages a
     // lock refused are kept (the busy timeout is waited once, not per try).
@@ -601,6 +603,9 @@ private:
     };
     static std::optional<KeptMessage> keptFromRecord(const std::string& payload);
     void openReceivedJournal();
+    // Reads the next kJournalRecordsPerTurn of the journal's records into the
+    // kept messages (all of them without a main loop).
+    void readJournalRecords();
     // Stores the message; nullopt when the store refused the write.
     std::optional<int32_t> storeReceivedMessage(const lumoroMessage& received, const ReceiveCallback& callback,
                                                 bool filesHandedOn);
@@ -667,6 +672,8 @@ private:
     std::unique_ptr<ReceivedJournal> journal_;
     mutable std::recursive_mutex keptMutex_;
     std::deque<KeptMessage> kept_;
+    std::deque<int64_t> unreadRecords_;  // the journal's records not read yet, by offset
+    size_t journalRead_ = 0;             // the journal's read so far, at the front of kept_
     bool keepsRefused_ = true;
     double retryPause_ = kKeptRetrySeconds;
     bool savingFails_ = false;
