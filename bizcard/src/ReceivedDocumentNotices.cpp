@@ -19,11 +19,7 @@ void deliver(std::string title, std::string body, bool mustBeSeen = false) {
         const auto notifications = plat::DesktopNotifications::standard();
         notifications->deliver(notice);
         if (!mustBeSeen || notifications->usesNotificationService()) return;
-        StoreNotice shown;
-        shown.kind = StoreNotice::Kind::SavingFails;
-        shown.title = title;
-        shown.text = body;
-        StoreNotices::shared().post(std::move(shown));
+        StoreNotices::shared().post(StoreNotice::Kind::SavingFails, title, body);
     });
 }
 

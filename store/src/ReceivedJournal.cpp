@@ -127,11 +127,7 @@ bool linkOrNoPlainFile(const std::filesystem::path& file) {
 }
 
 void tell(std::string title, std::string text) {
-    StoreNotice notice;
-    notice.kind = StoreNotice::Kind::StoreSetAside;
-    notice.title = std::move(title);
-    notice.text = std::move(text);
-    StoreNotices::shared().post(std::move(notice));
+    StoreNotices::shared().post(StoreNotice::Kind::StoreSetAside, std::move(title), std::move(text));
 }
 
 }  // namespace

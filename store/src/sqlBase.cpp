@@ -46,11 +46,7 @@ constexpr int kOpenFlags = sql_open::kReadWrite | sql_open::kCreate | sql_open::
 constexpr const char* kStoreName = "message store";
 
 void tellReadOnly(std::string title, std::string text) {
-    StoreNotice notice;
-    notice.kind = StoreNotice::Kind::StoreReadOnly;
-    notice.title = std::move(title);
-    notice.text = std::move(text);
-    StoreNotices::shared().post(std::move(notice));
+    StoreNotices::shared().post(StoreNotice::Kind::StoreReadOnly, std::move(title), std::move(text));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ public:
 
     // To the listener on the caller's thread, or held until there is one.
     void post(StoreNotice notice);
+    void post(StoreNotice::Kind kind, std::string title, std::string text);
     // Takes the notices held so far, then every later one; null stops listening.
     void setListener(Listener listener);
 
