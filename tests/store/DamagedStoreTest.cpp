@@ -75,6 +75,14 @@ protected:
         receiveTexts(*other, count, "foreign ");
         return other;
     }
+    // The store ends as a crash ends it: the file and its log as they are while it is open.
+    void crashLeavingTheLog() {
+        const std::string log = bytesOf(folders.database().string() + "-wal");
+        const std::string file = bytesOf(folders.database());
+        store.reset();
+        writeBytes(folders.database(), file);
+        writeBytes(folders.database().string() + "-wal", log);
+    }
     int64_t textsIn(lumoro::sqlBase& of) { return of.connection().queryInteger("SELECT COUNT(*) FROM MessagesTab"); }
     std::string sqliteOutput(const std::string& sql) {
         auto result = testsupport::runCommand("sqlite3 '" + folders.database().string() + "' \"" + sql + "\"");
@@ -176,11 +184,7 @@ TEST_F(DamagedStoreTest, ALogFoundAfterACleanCloseIsMovedAsideAlsoWithoutAFirstP
     // store's own log, which the next open replays.
     store->setUserid(1);
     receiveTexts(*store, 5, "later ");
-    const std::string log = bytesOf(folders.database().string() + "-wal");
-    const std::string file = bytesOf(folders.database());
-    store.reset();
-    writeBytes(folders.database(), file);
-    writeBytes(folders.database().string() + "-wal", log);
+    crashLeavingTheLog();
     store = openStore();
     EXPECT_EQ(textsIn(*store), 45);
     EXPECT_EQ(setAside(folders.appData(), "lumoro_mac.db-wal.broken-").size(), 1u);
@@ -212,12 +216,7 @@ TEST_F(DamagedStoreTest, AfterACleanCloseTheLogOfAnotherProgramThatHasTheStoreOp
 
 TEST_F(DamagedStoreTest, ItsOwnLogAfterACrashIsReplayedAsAlways) {
     receiveTexts(*store, 10, "own ");
-    // The log as a crash leaves it: copied while the store is open.
-    const std::string log = bytesOf(folders.database().string() + "-wal");
-    const std::string file = bytesOf(folders.database());
-    store.reset();
-    writeBytes(folders.database(), file);
-    writeBytes(folders.database().string() + "-wal", log);
+    crashLeavingTheLog();
     NoticeRecorder notices;
     store = openStore();
     EXPECT_TRUE(notices.notices.empty());
