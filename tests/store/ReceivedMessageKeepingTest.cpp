@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -365,6 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::filesystem::path& journal, const std::filesystem::path& elsewhere) {
                         std::filesystem::rename(journal, elsewhere / "journal");
                         std::filesystem::create_symlink(elsewhere / "journal", journal);
+                    },
+                    {}, "It was not followed", false},
+        JournalCase{"PipeAtItsName",
+                    [](const std::filesystem::path& journal, const std::filesystem::path&) {
+                        std::filesystem::remove(journal);
+                        ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
                     },
                     {}, "It was not followed", false},
         JournalCase{"DamagedRecordInTheMiddle",
