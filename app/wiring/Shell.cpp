@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +34,7 @@
 #include "platform/core/StandardFolders.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ModalSession.h"
 #include "service/ServiceSettings.h"
 #include "sipengine/engine/Accounts.h"
 #include "store/SecretStore.h"
@@ -108,8 +110,9 @@ void endIfMainThreadIsStuck(int signal, std::shared_ptr<std::atomic<bool>> answe
     }).detach();
 }
 
-void watchTerminationSignals() {
-    std::thread([] {
+// `quit` runs on the main thread for each signal.
+void watchTerminationSignals(std::function<void()> quit) {
+    std::thread([quit = std::move(quit)] {
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGINT);
@@ -118,9 +121,9 @@ void watchTerminationSignals() {
             int signal = 0;
             if (sigwait(&set, &signal) != 0) return;
             auto answered = std::make_shared<std::atomic<bool>>(false);
-            plat::dispatchMain([answered] {
+            plat::dispatchMain([answered, quit] {
                 answered->store(true);
-                if (auto* delegate = AppDelegate::shared()) delegate->terminate();
+                quit();
             });
             endIfMainThreadIsStuck(signal, answered);
         }
@@ -244,6 +247,8 @@ int refuseSecondCopy(int& argc, char** argv, const DataFolderClaim& claim) {
     alert->setAlertStyle(plat::Alert::Style::Critical);
     alert->addButtonWithTitle("Quit");
     LUM_LOG_INFO("the already-running alert is shown");
+    // A SIGTERM or Ctrl+C ends it as the Quit button does.
+    watchTerminationSignals([] { plat::ModalSession::stopModal(); });
     alert->runModal();
     return 1;
 }
@@ -318,7 +323,9 @@ int run(Application& application, Shell& shell, plat::SingleInstance& instance, 
     if (!instance.listen([&delegate](const std::string& message) { delegate.linkFromOtherCopy(message); }))
         LUM_LOG_ERROR("links from other programs cannot reach this copy");
     startAfterFirstFrame(delegate, application.afterFirstFrame, arguments.firstFrame);
-    watchTerminationSignals();
+    watchTerminationSignals([] {
+        if (auto* delegate = AppDelegate::shared()) delegate->terminate();
+    });
     const int status = application.app->run();
     instance.stop();
     ChatEngine::installShell(nullptr);
@@ -335,6 +342,7 @@ int quit(int status, plat::UserDefaults& defaults) {
     // Writes still on the write queue (the last sign-in's secrets and
     // settings) are in their files before the program ends.
     sqlBase::shareMyDdataBase().secrets().flush();
+    sqlBase::shareMyDdataBase().closeCleanly();
     defaults.synchronize();
     LUM_LOG_INFO("Lumoro Phone stopped");
     return status;

@@ -31,6 +31,13 @@ void keepPrivate(const std::filesystem::path& file, bool create) {
     if (fd >= 0) ::close(fd);
 }
 
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool holdsNoDatabase(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return false;

@@ -18,6 +18,9 @@ void keepPrivate(const std::filesystem::path& file, bool create);
 // folder, unreadable for lack of permission or locked.
 bool holdsNoDatabase(const std::filesystem::path& file);
 
+// Makes the names made or removed in `folder` last through a power cut.
+void syncFolder(const std::filesystem::path& folder);
+
 }  // namespace lumoro::database_file
 
 namespace lumoro::database_file {

@@ -7,12 +7,20 @@
 // a 24-byte header ("LUMORO-RJ1\n", padding, the 64-bit generation at 16),
 // then records: a 32-bit length, the CRC-32 of the generation and the
 // payload, a state byte (0 waiting, 1 written to the store) and the payload
-// (JSON). The first record that does not check ends the list, and emptying
-// the journal moves the generation on, so records of an earlier generation
-// left further on never read again.
+// (JSON). Emptying the journal moves the generation on, so records of an
+// earlier generation left further on never read again.
+//
+// The journal is never followed through a link at its name, nor opened when
+// it is no plain file: such a thing is set aside and a new journal starts.
+// Bytes between records that do not check (a damaged record) are skipped,
+// copied aside for a look by hand, and the records after them still read.
+// A journal that cannot be written is still read: its records move into a
+// new journal and the old file is set aside. Only the records' places are
+// held in memory; their payloads are read when asked for.
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +33,8 @@ public:
     static constexpr int64_t kReservedBytes = 1 << 20;
 
     struct Entry {
-        int64_t offset = 0;  // where its record starts
-        std::string payload;
+        int64_t offset = 0;   // where its record starts
+        uint32_t length = 0;  // of its payload
     };
 
     // Opens or makes the journal, reserving its room; a file that cannot be
@@ -37,10 +45,14 @@ public:
     ReceivedJournal& operator=(const ReceivedJournal&) = delete;
 
     const std::filesystem::path& path() const { return file_; }
-    bool usable() const { return fd_ >= 0; }
+    // Appends can be written.
+    bool usable() const { return fd_ >= 0 && writable_; }
 
     // The records still waiting, in the order they were appended.
-    const std::vector<Entry>& waiting() const { return waiting_; }
+    std::vector<Entry> waiting() const;
+    // The payload of a waiting record, read from the file; none when it no
+    // longer reads as written.
+    std::optional<std::string> payloadOf(int64_t offset) const;
     // Appends and syncs a record; its entry, or none when it could not be
     // written (the caller keeps the message in memory).
     std::optional<Entry> append(const std::string& payload);
@@ -52,16 +64,23 @@ public:
     void markWritten(int64_t offset);
 
 private:
+    bool openFile();
     void readWaiting();
+    void keepDamagedAside(int64_t from, int64_t to);
+    void moveIntoNewJournal();
+    // Writes a record at the end without syncing; its offset.
+    std::optional<int64_t> writeRecord(const std::string& payload);
+    void reserveRoom();
     bool writeHeader();
     void empty();
 
     std::filesystem::path file_;
     int fd_ = -1;
+    bool writable_ = false;
     uint64_t generation_ = 1;
     int64_t end_ = 0;
     int64_t allocated_ = 0;  // bytes of the file known to have room on the disk
-    std::vector<Entry> waiting_;
+    std::map<int64_t, uint32_t> waiting_;  // offset -> payload length
 };
 
 }  // namespace lumoro

@@ -59,42 +59,78 @@ plat::Value sqlBase::journalRecordOf(const KeptMessage& kept) {
                        {"timestamp", received.timestamp}};
 }
 
+// A journal record as the message it keeps; none when it does not read.
+std::optional<sqlBase::KeptMessage> sqlBase::keptFromRecord(const std::string& payload) {
+    const std::optional<plat::Value> document = plat::readJson(payload);
+    if (!document || !document->is_object()) return std::nullopt;
+    KeptMessage kept;
+    kept.kind = textOf(*document, "kind") == "group" ? KeptKind::Group : KeptKind::OneToOne;
+    kept.owner = numberOf(*document, "owner");
+    kept.message.remoteContact = textOf(*document, "remote");
+    kept.message.localContact = textOf(*document, "local");
+    kept.message.mimeType = textOf(*document, "mime");
+    kept.message.messageBody = textOf(*document, "body");
+    kept.message.timestamp = numberOf(*document, "timestamp");
+    return kept;
+}
+
+// Only the records' accounts and places stay in memory: a message is read
+// from the journal again when it is written (a journal may hold many). A long
+// journal is read kJournalRecordsPerTurn records a turn of the main loop, so
+// the program starts and answers meanwhile; until all are read nothing kept
+// is written, and a message that comes is kept behind them.
 void sqlBase::openReceivedJournal() {
     journal_ = std::make_unique<ReceivedJournal>(databasePath_.parent_path() / ReceivedJournal::kFileName);
     std::lock_guard guard(keptMutex_);
-    for (const ReceivedJournal::Entry& entry : journal_->waiting()) {
-        const std::optional<plat::Value> document = plat::readJson(entry.payload);
-        if (!document || !document->is_object()) {
-            LUM_LOG_ERROR("a record of the received-message journal does not read; left out");
-            journal_->markWritten(entry.offset);
-            continue;
-        }
-        KeptMessage kept;
-        kept.kind = textOf(*document, "kind") == "group" ? KeptKind::Group : KeptKind::OneToOne;
-        kept.owner = numberOf(*document, "owner");
-        kept.message.remoteContact = textOf(*document, "remote");
-        kept.message.localContact = textOf(*document, "local");
-        kept.message.mimeType = textOf(*document, "mime");
-        kept.message.messageBody = textOf(*document, "body");
-        kept.message.timestamp = numberOf(*document, "timestamp");
-        kept.journalOffset = entry.offset;
-        kept_.push_back(std::move(kept));
-    }
-    if (kept_.empty()) return;
-    LUM_LOG_INFO("%zu received messages wait in the journal for the store", kept_.size());
+    const std::vector<ReceivedJournal::Entry> waiting = journal_->waiting();
+    if (waiting.empty()) return;
+    LUM_LOG_INFO("%zu received messages wait in the journal for the store", waiting.size());
     // The user was told they could not be saved; told again once they are.
     savingFails_ = true;
+    for (const ReceivedJournal::Entry& entry : waiting) unreadRecords_.push_back(entry.offset);
+    readJournalRecords();
+}
+
+void sqlBase::readJournalRecords() {
+    std::unique_lock guard(keptMutex_);
+    for (size_t read = 0; !unreadRecords_.empty() && (read < kJournalRecordsPerTurn || !plat::hasMainLoop()); ++read) {
+        const int64_t offset = unreadRecords_.front();
+        unreadRecords_.pop_front();
+        const std::optional<std::string> payload = journal_->payloadOf(offset);
+        std::optional<KeptMessage> kept = payload ? keptFromRecord(*payload) : std::nullopt;
+        if (!kept) {
+            LUM_LOG_ERROR("a record of the received-message journal does not read; left out");
+            journal_->markWritten(offset);
+            continue;
+        }
+        kept->message = lumoroMessage();
+        kept->readFromJournal = true;
+        kept->journalOffset = offset;
+        // Before the messages kept since the start: the journal's are older.
+        kept_.insert(kept_.begin() + static_cast<std::ptrdiff_t>(journalRead_++), std::move(*kept));
+    }
+    if (!unreadRecords_.empty()) {
+        std::weak_ptr<int> alive = lifetime_;
+        plat::dispatchMain([this, alive] {
+            if (!alive.expired()) readJournalRecords();
+        });
+        return;
+    }
+    const int32_t owner = userid();
+    guard.unlock();
+    if (owner != 0 && keepsMessagesOf(owner)) retryKeptLater();
 }
 
 sqlBase::~sqlBase() = default;
 
 size_t sqlBase::keptReceivedMessages() const {
     std::lock_guard guard(keptMutex_);
-    return kept_.size();
+    return kept_.size() + unreadRecords_.size();
 }
 
 bool sqlBase::keepsMessagesOf(int32_t owner) const {
     std::lock_guard guard(keptMutex_);
+    if (!unreadRecords_.empty()) return true;  // whose they are is not known yet
     for (const KeptMessage& kept : kept_)
         if (kept.owner == owner) return true;
     return false;
@@ -112,6 +148,7 @@ void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, Receive
     if (!journaled) LUM_LOG_ERROR("a received message is held in memory only until the store or its journal takes it");
     kept_.push_back(std::move(kept));
     LUM_LOG_INFO("%zu received messages wait for the store", kept_.size());
+    if (refusedNow && connection_.lastFailureCode() == SQLITE_BUSY) waitBrieflyWhileLocked(true);
     if (refusedNow && !savingFails_) tellSavingFails(journaled);
     if (!journaled || !journalKeepsRoom()) stopTakingReceived();
     retryKeptLater();
@@ -179,6 +216,16 @@ size_t sqlBase::keepReceivedBeforeQuit() {
     return held;
 }
 
+// A lock held past the busy timeout is waited for once: while the messages it
+// refused are kept, each try (a message that comes, the retry timer) waits
+// only kRetryBusyTimeoutMs, so the main thread is not held a busy timeout per
+// message; the retry timer does the waiting.
+void sqlBase::waitBrieflyWhileLocked(bool briefly) {
+    if (briefly == waitsBriefly_) return;
+    waitsBriefly_ = briefly;
+    connection_.setBusyTimeout(briefly ? kRetryBusyTimeoutMs : SqlConnection::kBusyTimeoutMs);
+}
+
 void sqlBase::tellSavingFails(bool journaled) {
     savingFails_ = true;
     writtenSinceFailing_ = 0;
@@ -213,7 +260,33 @@ void sqlBase::retryKeptLater(double seconds) {
     });
 }
 
-std::optional<int32_t> sqlBase::storeKept(const KeptMessage& kept) {
+void sqlBase::continueWritingKept() {
+    std::lock_guard guard(keptMutex_);
+    if (continueQueued_ || !plat::hasMainLoop()) return;
+    continueQueued_ = true;
+    std::weak_ptr<int> alive = lifetime_;
+    plat::dispatchMain([this, alive] {
+        if (alive.expired()) return;
+        {
+            std::lock_guard guard(keptMutex_);
+            continueQueued_ = false;
+        }
+        writeKeptMessages();
+    });
+}
+
+std::optional<int32_t> sqlBase::storeKept(const KeptMessage& waiting) {
+    KeptMessage kept = waiting;
+    if (waiting.readFromJournal) {
+        const std::optional<std::string> payload =
+            journal_ ? journal_->payloadOf(*waiting.journalOffset) : std::nullopt;
+        std::optional<KeptMessage> read = payload ? keptFromRecord(*payload) : std::nullopt;
+        if (!read) {
+            LUM_LOG_ERROR("a record of the received-message journal no longer reads; left out");
+            return 0;
+        }
+        kept.message = std::move(read->message);
+    }
     // A record read again after a crash may have reached the store before.
     const lumMessage message = lumMessage::initWithContentString(kept.message.messageBody.value_or(""));
     const std::string localId = message.field("local_msg_id").value_or("");
@@ -230,17 +303,24 @@ std::optional<int32_t> sqlBase::storeKept(const KeptMessage& kept) {
 
 size_t sqlBase::writeKeptMessages() {
     std::unique_lock guard(keptMutex_);
-    if (writingKept_) return 0;
+    // Not before the journal is read whole: its messages come first.
+    if (writingKept_ || !unreadRecords_.empty()) return 0;
     writingKept_ = true;
+    reopenIfWritableAgain();
     const int32_t owner = userid();
     size_t written = 0;
     bool refused = false;
+    bool more = false;
     // By index and on a copy: a callback run while storing may receive
     // another message, which is kept at the end (iterators would not survive it).
     for (size_t index = 0; index < kept_.size();) {
         if (kept_[index].owner != owner) {
             ++index;
             continue;
+        }
+        if (written == kKeptWrittenPerTurn) {
+            more = true;
+            break;
         }
         const KeptMessage current = kept_[index];
         if (!storeKept(current)) {
@@ -259,6 +339,11 @@ size_t sqlBase::writeKeptMessages() {
         return written;
     }
     retryPause_ = kKeptRetrySeconds;
+    waitBrieflyWhileLocked(false);
+    if (more) {
+        continueWritingKept();
+        return written;
+    }
     if (written > 0) LUM_LOG_INFO("%zu kept received messages are now stored", written);
     if (savingFails_ && !keepsMessagesOf(owner)) {
         savingFails_ = false;

@@ -178,6 +178,11 @@ bool SqlConnection::isOpen() const {
     return db_ != nullptr;
 }
 
+bool SqlConnection::isReadOnly() const {
+    auto guard = lock();
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
 void SqlConnection::close() {
     auto guard = lock();
     statements_->clear();

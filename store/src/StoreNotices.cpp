@@ -23,6 +23,14 @@ void StoreNotices::post(StoreNotice notice) {
     listener(notice);
 }
 
+void StoreNotices::post(StoreNotice::Kind kind, std::string title, std::string text) {
+    StoreNotice notice;
+    notice.kind = kind;
+    notice.title = std::move(title);
+    notice.text = std::move(text);
+    post(std::move(notice));
+}
+
 void StoreNotices::setListener(Listener listener) {
     std::vector<StoreNotice> held;
     {

@@ -1,5 +1,8 @@
 #include "store/sqlBase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <chrono>
 #include <system_error>
@@ -42,6 +45,10 @@ std::string percentEncoded(const std::string& text) {
 constexpr int kOpenFlags = sql_open::kReadWrite | sql_open::kCreate | sql_open::kUnsyncedWhileNew;
 constexpr const char* kStoreName = "message store";
 
+void tellReadOnly(std::string title, std::string text) {
+    StoreNotices::shared().post(StoreNotice::Kind::StoreReadOnly, std::move(title), std::move(text));
+}
+
 }  // namespace
 
 sqlBase& sqlBase::shareMyDdataBase() {
@@ -56,19 +63,49 @@ sqlBase& sqlBase::shareMyDdataBase() {
 sqlBase::sqlBase(const fs::path& baseFolder, std::shared_ptr<SecretStore> secrets)
     : secrets_(std::move(secrets)), lifetime_(std::make_shared<int>(0)) {
     OpenMydabase(baseFolder);
-    if (!readOnly_) {
-        // One transaction for the whole schema: a fresh file is written once
-        // instead of once per table, which the first start would otherwise wait for.
-        const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
-        // The card templates are filled in at their fixed place in table creation.
-        createSchema(connection_, [this] { insertDefaultTemplate(); });
-        createMessageIndexes();
-        markAsOwnFile();
-        if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
-        // A new file was made without syncs; what the session writes is synced.
-        connection_.startSyncing();
-    }
+    if (!readOnly_ && connection_.isReadOnly()) tellStoreCannotBeWritten();
+    else if (!readOnly_) makeSchema();
     openReceivedJournal();
+}
+
+void sqlBase::makeSchema() {
+    // One transaction for the whole schema: a fresh file is written once
+    // instead of once per table, which the first start would otherwise wait for.
+    const bool inTransaction = connection_.execSql("BEGIN IMMEDIATE");
+    // The card templates are filled in at their fixed place in table creation.
+    createSchema(connection_, [this] { insertDefaultTemplate(); });
+    createMessageIndexes();
+    markAsOwnFile();
+    if (inTransaction && !connection_.execSql("COMMIT")) LUM_LOG_ERROR("the tables could not be committed");
+    // A new file was made without syncs; what the session writes is synced.
+    connection_.startSyncing();
+}
+
+// SQLite opens a file it cannot write read-only without a word; every write
+// of the session would then fail.
+void sqlBase::tellStoreCannotBeWritten() {
+    LUM_LOG_ERROR("The store %s cannot be written (its file or folder is read-only); it is opened read-only and "
+                  "opened again once it can be written", databasePath_.c_str());
+    tellReadOnly("The message store cannot be written",
+                 "The message store " + databasePath_.string() +
+                     " cannot be written: its file or folder is read-only. What it holds is shown; received "
+                     "messages are kept beside it and saved as soon as the store can be written again.");
+}
+
+// A connection SQLite opened read-only stays so; once the file takes writes
+// again it is opened anew, and the tables made that could not be before.
+bool sqlBase::reopenIfWritableAgain() {
+    if (readOnly_ || !connection_.isReadOnly()) return false;
+    const int probe = ::open(databasePath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (probe < 0) return false;
+    ::close(probe);
+    if (!connection_.open(databasePath_, kOpenFlags) || connection_.isReadOnly()) {
+        if (!connection_.isOpen()) connection_.open(databasePath_, sql_open::kReadOnly);
+        return false;
+    }
+    LUM_LOG_INFO("The store %s can be written again; it is opened for writing", databasePath_.c_str());
+    makeSchema();
+    return true;
 }
 
 void sqlBase::OpenMydabase(const fs::path& baseFolder) {
@@ -107,13 +144,11 @@ void sqlBase::checkBeforeOpening() {
     LUM_LOG_ERROR("The store %s has schema version %lld, newer than this program's %lld; it is opened read-only",
                   databasePath_.c_str(), static_cast<long long>(checked.schemaVersion),
                   static_cast<long long>(kSchemaVersion));
-    StoreNotice notice;
-    notice.kind = StoreNotice::Kind::StoreReadOnly;
-    notice.title = "The message store is opened read-only";
-    notice.text = "The message store " + databasePath_.string() +
-                  " was written by a newer version of Lumoro Phone. This version shows what it holds but writes "
-                  "nothing into it; received messages are kept beside it until a version that knows the store runs.";
-    StoreNotices::shared().post(std::move(notice));
+    tellReadOnly("The message store is opened read-only",
+                 "The message store " + databasePath_.string() +
+                     " was written by a newer version of Lumoro Phone. This version shows what it holds but writes "
+                     "nothing into it; received messages are kept beside it until a version that knows the store "
+                     "runs.");
 }
 
 // The file says it is a store of this program's schema, and which store it
@@ -124,6 +159,12 @@ void sqlBase::markAsOwnFile() {
     if (!connection_.isOpen() || connection_.queryInteger("PRAGMA application_id") != 0) return;
     const auto identity = static_cast<int32_t>(connection_.queryInteger("SELECT (random() >> 32) | 1"));
     connection_.execSql("PRAGMA application_id = " + std::to_string(identity));
+}
+
+void sqlBase::closeCleanly() {
+    if (!connection_.isOpen()) return;
+    connection_.close();
+    store_file::recordCleanClose(databasePath_);
 }
 
 void sqlBase::deleteSql(const std::optional<SqlQuery>& statement) {

@@ -194,6 +194,10 @@ TEST_F(ProcessTest, ADocumentStaysWithItsFolderWhenTheFolderIsSwappedForALinkWhi
     const std::string told = "Document saved in a moved folder: \"report.pdf\" was saved as \"" +
                              (movedAway / "report.pdf").string() + "\"";
     EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), told) >= 1; }, 60)) << app.log();
+    // No notification service on this desktop: the program's own window says it.
+    EXPECT_TRUE(app.waitForLog("the store's notice \"Document saved in a moved folder\" is shown", 30)) << app.log();
+    shoot("process-document-saved-in-moved-folder.png");
+    EXPECT_TRUE(closeAlertWithReturn("Document saved in a moved folder")) << app.log();
     EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "the download followed the link";
     EXPECT_EQ(testsupport::readFile(movedAway / "report.pdf"), document);
     EXPECT_EQ(listing(movedAway).size(), 1u) << "a temporary file was left";

@@ -64,6 +64,8 @@ TEST_F(ProcessTest, APhotoOpensTheOwnViewerWhoseNextDeleteAndForwardWork) {
                                                       "bob-plan", 1900000000000)));
     ASSERT_TRUE(waitFor([&] { return sql("select count(*) from MessagesTab where Message_Type = 3") == "1"; }, 30))
         << app.log();
+    // Its file is in no file store: with no notification service the program's window says so.
+    EXPECT_TRUE(closeAlertWithReturn("Document not saved")) << app.log();
 
     // A click on the photo opens the viewer on it: the older of the two, so
     // the second of the conversation's list, which runs newest first.

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 #include "ProcessFixture.h"
+#include "platform/core/Log.h"
 #include "SipMessageRequests.h"
 #include "store/SecretStore.h"
 #include "store/SqlConnection.h"
@@ -102,6 +104,25 @@ void makeStoreWithTexts(const fs::path& dataFolder, int count, const std::string
     if (keepOpen) *keepOpen = std::move(store);
 }
 
+// A store whose disk is full when `count` texts come: they are in the
+// journal beside it, for the account of row 1 (alice's, once she signs in).
+void makeJournalOfTexts(const fs::path& dataFolder, int count, const std::string& prefix) {
+    std::unique_ptr<lumoro::sqlBase> store;
+    makeStoreWithTexts(dataFolder, 0, prefix, &store);
+    lumoro::SqlConnection& rows = store->connection();
+    rows.queryInteger("PRAGMA max_page_count = " + std::to_string(rows.queryInteger("PRAGMA page_count")));
+    plat::log::Capture quiet;
+    for (int filled = 0; filled < 100000 && rows.execSql("INSERT INTO MessagesTab (UserId) VALUES (99)"); ++filled) {
+    }
+    for (int n = 0; n < count; ++n) {
+        lumoro::lumoroMessage message;
+        message.remoteContact = std::string("sip:") + kBob + "@demo";
+        message.localContact = std::string("sip:") + kAlice + "@demo";
+        message.messageBody = sipText("kept " + std::to_string(n), prefix + std::to_string(n));
+        store->saveReceivedMessage(message);
+    }
+}
+
 // A small file system mounted on a folder for the test's length.
 class SmallDisk {
 public:
@@ -145,6 +166,15 @@ protected:
         }
     }
     std::string noticeShown(const std::string& title) const { return "the store's notice \"" + title + "\" is shown"; }
+    // The program told, the log kept aside unchanged, and the notice closed.
+    void expectLogMovedAside(AppRun& app, const Home& home, const std::string& foreignLog) {
+        ASSERT_TRUE(app.waitForLog(noticeShown("A file beside the message store was set aside"), 30)) << app.log();
+        const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db-wal.broken-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
+        EXPECT_NE(app.log().find("unchanged, as " + aside[0].string()), std::string::npos) << app.log();
+        EXPECT_TRUE(closeAlertWithReturn("A file beside the message store was set aside")) << app.log();
+    }
 };
 
 TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLockedAreAllStoredOnceInOrder) {
@@ -446,6 +476,26 @@ TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefuse
         EXPECT_EQ(third.wait(20), 1) << third.log();
         EXPECT_EQ(third.log().find("local store ready"), std::string::npos) << "it never opened the store";
     }
+    // Whatever becomes of the lock's file, the folder stays held: deleted,
+    // or a link to a planted note (never read through), a copy is refused,
+    // and its window ends at a SIGTERM.
+    const fs::path lockFile = home.dir / ".local/share/Lumoro Phone/lumoro-phone.lock";
+    const fs::path planted = home.dir / "planted-note";
+    std::ofstream(planted) << "pid 424242\nsocket " << (home.dir / "planted.socket").string() << "\n";
+    const std::vector<std::pair<const char*, std::function<void()>>> spoilings = {
+        {"deleted", [&] { fs::remove(lockFile); }},
+        {"a link", [&] { fs::create_symlink(planted, lockFile); }},
+    };
+    for (const auto& [what, spoil] : spoilings) {
+        SCOPED_TRACE(what);
+        spoil();
+        AppRun refused(LUMORO_APP_PATH, {}, home, x.display(), otherRuntime.string());
+        ASSERT_TRUE(refused.waitForLog("the already-running alert is shown", 30)) << refused.log();
+        EXPECT_EQ(refused.log().find("424242"), std::string::npos) << refused.log();
+        refused.signal(SIGTERM);
+        EXPECT_EQ(refused.wait(20), 1) << refused.log();
+        EXPECT_EQ(refused.log().find("local store ready"), std::string::npos) << "it never opened the store";
+    }
     EXPECT_EQ(org.kamailio.bindings(kAlice).size(), 1u);
 
     testsupport::RawSipPeer raw;
@@ -503,17 +553,111 @@ TEST_F(ProcessStoreSafetyTest, AWriteAheadLogOfAnotherStoreIsMovedAsideAndTheHis
     std::ofstream(storeFile(home).string() + "-wal", std::ios::binary) << foreignLog;
 
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
-    ASSERT_TRUE(app.waitForLog(noticeShown("A file beside the message store was set aside"), 30)) << app.log();
-    const auto aside = setAsideIn(storeFile(home).parent_path(), "lumoro_mac.db-wal.broken-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(bytesOf(aside[0]) == foreignLog);
-    EXPECT_NE(app.log().find("unchanged, as " + aside[0].string()), std::string::npos) << app.log();
-    EXPECT_TRUE(closeAlertWithReturn("A file beside the message store was set aside")) << app.log();
+    ASSERT_NO_FATAL_FAILURE(expectLogMovedAside(app, home, foreignLog));
     EXPECT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
     EXPECT_EQ(storedIds(home, "own-").size(), 40u);
     EXPECT_TRUE(storedIds(home, "foreign-").empty());
     EXPECT_EQ(app.stop(), 0);
     EXPECT_EQ(storedIds(home, "own-").size(), 40u);
+}
+
+// A log of another HOME's store that changed message pages only (so no
+// first page names its store), found beside this store after a clean quit:
+// never replayed, the rows as they were.
+TEST_F(ProcessStoreSafetyTest, ALogFoundAfterACleanQuitIsMovedAsideAlsoWithoutAFirstPageAndTheRowsKept) {
+    Home home;
+    const fs::path data = home.dir / ".local/share";
+    makeStoreWithTexts(data, 40, "own-");
+    home.setting(R"({"control.port": 0})");  // no other run's port, no alert of a taken one
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+        EXPECT_EQ(app.stop(), 0);
+    }
+    EXPECT_FALSE(fs::exists(storeFile(home).string() + "-wal"));
+    const std::string rows = "SELECT ID, Has_Read, Message_Content FROM MessagesTab ORDER BY ID";
+    const std::string rowsBefore = storeQuery(home, rows);
+    ASSERT_NE(rowsBefore.find("own-39"), std::string::npos);
+
+    testsupport::TempDir elsewhere;
+    std::unique_ptr<lumoro::sqlBase> other;
+    makeStoreWithTexts(elsewhere.path(), 40, "foreign-", &other);
+    other->connection().queryInteger("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_TRUE(other->execSql("UPDATE MessagesTab SET Has_Read = 7"));
+    const std::string foreignLog = bytesOf(other->databasePath().string() + "-wal");
+    ASSERT_FALSE(foreignLog.empty());
+    for (size_t at = 32; at + 24 <= foreignLog.size(); at += 24 + 4096)
+        ASSERT_NE(foreignLog.substr(at, 4), std::string("\0\0\0\1", 4)) << "a first page in the log";
+    std::ofstream(storeFile(home).string() + "-wal", std::ios::binary) << foreignLog;
+
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(expectLogMovedAside(app, home, foreignLog));
+    EXPECT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+    EXPECT_TRUE(storeQuery(home, rows) == rowsBefore) << "the rows as they were";
+    EXPECT_EQ(app.stop(), 0);
+    EXPECT_TRUE(storeQuery(home, rows) == rowsBefore);
+}
+
+// The journal of texts the full disk refused, as the next start may find it:
+// a link planted at its name is not followed (the file it points to stays as
+// it is, nothing from it is stored); a damaged record in the middle leaves the
+// records after it to be stored. The user is told in the window either way.
+TEST_F(ProcessStoreSafetyTest, TheJournalFoundAtStartIsReadWithoutFollowingALinkOrStoppingAtDamage) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    struct JournalCase {
+        const char* name;
+        std::function<void(const fs::path& journal, const fs::path& elsewhere)> spoil;
+        const char* notice;
+        std::vector<std::string> stored;
+    };
+    const std::vector<JournalCase> cases = {
+        {"a link at its name",
+         [](const fs::path& journal, const fs::path& elsewhere) {
+             fs::rename(journal, elsewhere);
+             fs::create_symlink(elsewhere, journal);
+         },
+         "The message journal was replaced by something else", {}},
+        {"a damaged record in the middle",
+         [](const fs::path& journal, const fs::path&) {
+             std::string bytes = bytesOf(journal);
+             bytes[bytes.find("journal-1")] = 'J';
+             std::ofstream(journal, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "A damaged part of the message journal is set aside", {"journal-0", "journal-2"}},
+    };
+    for (const JournalCase& spoiled : cases) {
+        SCOPED_TRACE(spoiled.name);
+        AliceOrganisation org(true);
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        Home home;
+        useOrganisation(home, *org.organisation);
+        makeJournalOfTexts(home.dir / ".local/share", 3, "journal-");
+        const fs::path journal = storeFile(home).parent_path() / "received-messages.journal";
+        const fs::path elsewhere = home.dir / "elsewhere.journal";
+        spoiled.spoil(journal, elsewhere);
+        const std::string elsewhereBefore = fs::exists(elsewhere) ? bytesOf(elsewhere) : std::string();
+
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog(noticeShown(spoiled.notice), 30)) << app.log();
+        shoot(std::string("process-journal-") + (spoiled.stored.empty() ? "link" : "damaged") + ".png");
+        EXPECT_TRUE(closeAlertWithReturn(spoiled.notice)) << app.log();
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        // A text sent now comes after whatever the journal held.
+        testsupport::RawSipPeer raw;
+        ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, "after-0", sipText("after", "after-0")));
+        std::vector<std::string> stored = spoiled.stored;
+        stored.push_back("after-0");
+        std::vector<std::string> found;
+        EXPECT_TRUE(waitFor([&] { return (found = storedIds(home, "")).size() >= stored.size(); }, 30)) << app.log();
+        EXPECT_EQ(found, stored);
+        if (!spoiled.stored.empty()) {
+            EXPECT_TRUE(app.waitForLog(noticeShown("Messages are saved again"), 30)) << app.log();
+            EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(journal)));
+        EXPECT_TRUE(bytesOf(elsewhere) == elsewhereBefore) << "nothing written through the link";
+        EXPECT_EQ(app.stop(), 0);
+    }
 }
 
 }  // namespace

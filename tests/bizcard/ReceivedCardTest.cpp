@@ -14,6 +14,7 @@
 #include "store/DocumentDownloads.h"
 #include "store/ReceivedDocuments.h"
 #include "store/SettingsArchiver.h"
+#include "store/StoreNotices.h"
 
 namespace bizcardtest {
 namespace {
@@ -206,6 +207,11 @@ TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndA
         return count;
     };
     auto& received = lumoro::ReceivedDocuments::shared();
+    // Without a notification service, what the user must know is shown in the program's window too.
+    std::vector<std::string> shownInWindow;
+    lumoro::StoreNotices::shared().setListener(
+        [&](const lumoro::StoreNotice& notice) { shownInWindow.push_back(notice.title + ": " + notice.text); });
+    shownInWindow.clear();
     auto noticed = std::make_unique<plat::log::Capture>();
     auto told = [&](const std::string& notice) {
         return testsupport::pumpUntil([&] { return noticed->contains(notice); });
@@ -237,6 +243,10 @@ TEST_F(ReceivedCardTest, DocumentsGoToTheDocumentsFolderUnderANameOfTheirOwnAndA
     EXPECT_FALSE(received.fileOf("file_gone.pdf"));
     EXPECT_TRUE(told("Document not saved: \"gone.pdf\" could not be saved: its download failed.")) << noticed->joined();
     noticed.reset();
+    EXPECT_EQ(shownInWindow,
+              std::vector<std::string>{"Document not saved: \"gone.pdf\" could not be saved: its download failed."})
+        << "a document saved under another name is only a desktop notice";
+    lumoro::StoreNotices::shared().setListener(nullptr);
 
     // A saved file the user removed is no longer the message's.
     fs::remove(documents / "report (2).pdf");

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -21,13 +26,15 @@ namespace {
 
 using lumoro::StoreNotice;
 
-// The notices the store posts while the test runs.
+// The notices the store posts from now on (those held from before are dropped).
 struct NoticeRecorder {
     NoticeRecorder() {
         lumoro::StoreNotices::shared().setListener([this](const StoreNotice& notice) {
             std::lock_guard guard(mutex);
             notices.push_back(notice);
         });
+        std::lock_guard guard(mutex);
+        notices.clear();
     }
     ~NoticeRecorder() { lumoro::StoreNotices::shared().setListener(nullptr); }
     size_t count(StoreNotice::Kind kind) {
@@ -55,6 +62,38 @@ struct FixedRoots : lumoro::ServiceRootsLink {
     std::string instantMessagingHost() const override { return "127.0.0.1:1"; }
     std::string accessToken() const override { return "token"; }
 };
+// While it lives, this thread is refused files its modes do not allow, also
+// when it runs as root (which otherwise writes a read-only file all the same).
+class FileModesHold {
+public:
+    FileModesHold() {
+        capget();
+        saved_ = data_[0].effective;
+        data_[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        capset();
+    }
+    ~FileModesHold() {
+        data_[0].effective = saved_;
+        capset();
+    }
+
+private:
+    void capget() { ::syscall(SYS_capget, &header_, data_); }
+    void capset() { ::syscall(SYS_capset, &header_, data_); }
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data_[2]{};
+    uint32_t saved_ = 0;
+};
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 class ReceivedMessageKeepingTest : public StoreTest {
 protected:
@@ -121,6 +160,36 @@ TEST_F(ReceivedMessageKeepingTest, AWriteLockOfAnotherConnectionIsWaitedFor) {
     EXPECT_EQ(storedTexts(), upTo(5));
     EXPECT_EQ(calledBack, 5);
     EXPECT_EQ(store->keptReceivedMessages(), 0u);
+}
+
+TEST_F(ReceivedMessageKeepingTest, ALockHeldPastTheBusyTimeoutIsWaitedForOnceNotOncePerMessage) {
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(folders.database()));
+    other.setBusyTimeout(0);
+    ASSERT_TRUE(other.beginTransaction());
+    store->saveReceivedMessage(text(0));
+    ASSERT_EQ(store->keptReceivedMessages(), 1u) << "refused after the busy timeout";
+
+    // Each later message is kept behind without another full wait.
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 1; n < 6; ++n) store->saveReceivedMessage(text(n));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::milliseconds(lumoro::SqlConnection::kBusyTimeoutMs));
+    EXPECT_EQ(store->keptReceivedMessages(), 6u);
+
+    other.commit();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
+    EXPECT_EQ(storedTexts(), upTo(6));
+
+    // Stored again, a short lock is waited for as before.
+    ASSERT_TRUE(other.beginTransaction());
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        other.commit();
+    });
+    store->saveReceivedMessage(text(6));
+    holder.join();
+    EXPECT_EQ(storedTexts(), upTo(7));
 }
 
 TEST_F(ReceivedMessageKeepingTest, RefusedMessagesAreKeptAndStoredOnceInOrderWhenTheStoreTakesThemAgain) {
@@ -249,6 +318,146 @@ TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntak
     EXPECT_EQ(channel->calls.back(), "open");
     EXPECT_EQ(takenAgain, 1);
     lumoro::Notification::removeObserver(observer);
+
+TEST_F(ReceivedMessageKeepingTest, AStoreThatCannotBeWrittenAtStartIsToldAndTakesTheKeptMessagesOnceItCan) {
+    store.reset();
+    std::filesystem::permissions(folders.database(), std::filesystem::perms::owner_read);
+    NoticeRecorder notices;
+    {
+        FileModesHold held;
+        store = openStore();
+        EXPECT_EQ(notices.count(StoreNotice::Kind::StoreReadOnly), 1u);
+        EXPECT_NE(notices.lastText().find("cannot be written"), std::string::npos) << notices.lastText();
+        store->setUserid(1);
+        for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
+        EXPECT_EQ(store->keptReceivedMessages(), 3u);
+        EXPECT_EQ(store->writeKeptMessages(), 0u) << "still read-only";
+    }
+    std::filesystem::permissions(folders.database(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 40));
+    EXPECT_EQ(storedTexts(), upTo(3));
+    store->saveReceivedMessage(text(3));
+    EXPECT_EQ(storedTexts(), upTo(4)) << "stored at once from now on";
+}
+
+TEST_F(ReceivedMessageKeepingTest, ALongJournalIsReadAFewAtATimeAndAMessageThatComesMeanwhileWaitsBehindIt) {
+    const int many = static_cast<int>(lumoro::sqlBase::kJournalRecordsPerTurn) * 2 + 10;
+    fillTheDisk();
+    {
+        plat::log::Capture quiet;
+        for (int n = 0; n < many; ++n) store->saveReceivedMessage(text(n));
+    }
+    store.reset();
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_EQ(store->keptReceivedMessages(), static_cast<size_t>(many));
+    store->saveReceivedMessage(text(many));
+    EXPECT_TRUE(storedTexts().empty()) << "nothing is written before the journal is read whole";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 60));
+    EXPECT_EQ(storedTexts(), upTo(many + 1));
+}
+
+// What the journal file may be found as at a start, and what comes of it.
+struct JournalCase {
+    const char* name;
+    void (*spoil)(const std::filesystem::path& journal, const std::filesystem::path& elsewhere);
+    std::vector<int> stored;       // the texts that reach the store
+    const char* told;              // words of the notice the user is given, or none
+    bool openedWithFileModesHeld;  // the start cannot override the journal's mode
+};
+
+class JournalFileTest : public ReceivedMessageKeepingTest, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(JournalFileTest, IsReadWithoutFollowingALinkOrLosingTheRecordsPastDamage) {
+    const JournalCase& spoiled = GetParam();
+    fillTheDisk();
+    for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
+    ASSERT_EQ(store->keptReceivedMessages(), 3u);
+    store.reset();
+    const std::filesystem::path elsewhere = temp.path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    spoiled.spoil(journal(), elsewhere);
+    const std::string elsewhereBefore = fileBytes(elsewhere / "journal");
+
+    NoticeRecorder notices;
+    {
+        std::optional<FileModesHold> held;
+        if (spoiled.openedWithFileModesHeld) held.emplace();
+        store = openStore();
+    }
+    store->setUserid(1);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(storedTexts(), spoiled.stored);
+    if (*spoiled.told) {
+        ASSERT_EQ(notices.count(StoreNotice::Kind::StoreSetAside), 1u);
+        const auto told = std::find_if(notices.notices.begin(), notices.notices.end(), [](const StoreNotice& notice) {
+            return notice.kind == StoreNotice::Kind::StoreSetAside;
+        });
+        EXPECT_NE(told->text.find(spoiled.told), std::string::npos) << told->text;
+    } else {
+        EXPECT_EQ(notices.count(StoreNotice::Kind::StoreSetAside), 0u);
+    }
+
+    // Whatever was found, the journal is a file of its own again and takes
+    // what the store refuses; nothing reaches a file elsewhere.
+    fillTheDisk();
+    store->saveReceivedMessage(text(7));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(journal())));
+    EXPECT_EQ(fileBytes(elsewhere / "journal"), elsewhereBefore);
+    store.reset();
+    store = openStore();
+    EXPECT_EQ(store->keptReceivedMessages(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalFileTest,
+    ::testing::Values(
+        JournalCase{"LinkAtItsName",
+                    [](const std::filesystem::path& journal, const std::filesystem::path& elsewhere) {
+                        std::filesystem::rename(journal, elsewhere / "journal");
+                        std::filesystem::create_symlink(elsewhere / "journal", journal);
+                    },
+                    {}, "It was not followed", false},
+        JournalCase{"PipeAtItsName",
+                    [](const std::filesystem::path& journal, const std::filesystem::path&) {
+                        std::filesystem::remove(journal);
+                        ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+                    },
+                    {}, "It was not followed", false},
+        JournalCase{"DamagedRecordInTheMiddle",
+                    [](const std::filesystem::path& journal, const std::filesystem::path&) {
+                        std::string bytes = fileBytes(journal);
+                        const size_t at = bytes.find("kept-1");
+                        ASSERT_NE(at, std::string::npos);
+                        bytes[at] = 'K';
+                        writeBytes(journal, bytes);
+                    },
+                    {0, 2}, ".damaged-", false},
+        JournalCase{"DamagedLastRecord",
+                    [](const std::filesystem::path& journal, const std::filesystem::path&) {
+                        std::string bytes = fileBytes(journal);
+                        bytes[bytes.find("kept-2")] = 'K';
+                        writeBytes(journal, bytes);
+                    },
+                    {0, 1}, ".damaged-", false},
+        JournalCase{"NotWritable",
+                    [](const std::filesystem::path& journal, const std::filesystem::path&) {
+                        std::filesystem::permissions(journal, std::filesystem::perms::owner_read);
+                    },
+                    {0, 1, 2}, "", true}),
+    [](const ::testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReceivedMessageKeepingTest, ALongJournalIsWrittenAFewAtATimeBetweenOtherWork) {
+    const int many = static_cast<int>(lumoro::sqlBase::kKeptWrittenPerTurn) * 2 + 50;
+    fillTheDisk();
+    for (int n = 0; n < many; ++n) store->saveReceivedMessage(text(n));
+    store.reset();
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_EQ(store->writeKeptMessages(), lumoro::sqlBase::kKeptWrittenPerTurn);
+    EXPECT_EQ(storedTexts().size(), lumoro::sqlBase::kKeptWrittenPerTurn);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
+    EXPECT_EQ(storedTexts(), upTo(many));
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ public:
     // keeps its journal mode.
     bool open(const std::filesystem::path& file, int flags);
     bool isOpen() const;
+    // Open but taking no writes: opened read-only, or SQLite could not open
+    // the file for writing (its mode, a read-only file system) and fell back.
+    bool isReadOnly() const;
     // Ends the unsynced start of a new file (`sql_open::kUnsyncedWhileNew`):
     // commits sync from here as on any file. Harmless on any open file.
     void startSyncing();

@@ -1,7 +1,9 @@
 #pragma once
 // What the stores have to tell the user: messages that cannot be saved (and
-// that they are saved again), messages no longer received, a damaged store set aside, a store opened
-// read-only. The stores open before any window exists, so a notice posted
+// that they are saved again), messages no longer received, a damaged store
+// set aside, a store opened read-only, and a received document not saved or
+// saved in a moved folder when the desktop has no notification service to
+// say it. The stores open before any window exists, so a notice posted
 // before the application listens is held and handed over when it does.
 
 #include <functional>
@@ -26,6 +28,7 @@ public:
 
     // To the listener on the caller's thread, or held until there is one.
     void post(StoreNotice notice);
+    void post(StoreNotice::Kind kind, std::string title, std::string text);
     // Takes the notices held so far, then every later one; null stops listening.
     void setListener(Listener listener);
 

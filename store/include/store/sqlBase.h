@@ -82,6 +82,10 @@ public:
     const std::filesystem::path& databasePath() const { return databasePath_; }
     // The store was opened read-only (written by a newer version).
     bool isReadOnly() const { return readOnly_; }
+    // At quit: closes the connection (SQLite folds its log into the file and
+    // removes it) and records the clean close beside the file; every later
+    // statement fails.
+    void closeCleanly();
     SqlConnection& connection() { return connection_; }
     SecretStore& secrets() { return *secrets_; }
 
@@ -235,11 +239,20 @@ public:
     // Writes the kept messages of the signed-in account, oldest first, up to
     // the first the store refuses; while any of its messages wait this runs
     // again, kKeptRetrySeconds after it came and twice as long after each
-    // refused retry, kLongestKeptRetrySeconds at the most (a store that stays
+    // refused try, kLongestKeptRetrySeconds at the most (a store that stays
     // refused, a table missing a column say, is not tried every 2 s for good;
-    // room coming back is noticed within 4 s). Answers how many were written.
+    // room coming back is noticed within 4 s). At most kKeptWrittenPerTurn
+    // are written at a time, the rest in later turns of the main loop, so a
+    // long journal leaves the program answering (a quit among them). Answers
+    // how many were written.
     size_t writeKeptMessages();
+    static constexpr size_t kKeptWrittenPerTurn = 100;
+    // A journal found at start is read this many records a turn of the main loop.
+    static constexpr size_t kJournalRecordsPerTurn = 1000;
     static constexpr double kKeptRetrySeconds = 2.0;
+    // How long a write waits for another process's lock while messages a
+    // lock refused are kept (the busy timeout is waited once, not per try).
+    static constexpr int kRetryBusyTimeoutMs = 100;
     static constexpr double kLongestKeptRetrySeconds = 4.0;
     // Whether received messages are taken now. Not while one the store refused
     // could not be journaled either, or the journal has no room left for the
@@ -586,6 +599,11 @@ private:
     void OpenMydabase(const std::filesystem::path& baseFolder);
     void checkBeforeOpening();
     void markAsOwnFile();
+    void makeSchema();
+    void tellStoreCannotBeWritten();
+    // Opens the store again for writing when SQLite opened it read-only and
+    // its file takes writes now; answers whether it did.
+    bool reopenIfWritableAgain();
 
     // ---- Received messages kept until the store takes them ----
     enum class KeptKind { OneToOne, Group };
@@ -596,9 +614,14 @@ private:
         ReceiveCallback callback;
         std::optional<int64_t> journalOffset;
         bool filesHandedOn = false;  // the file or card handler has it already
+        bool readFromJournal = false;  // `message` is read from the journal when it is written
     };
+    static std::optional<KeptMessage> keptFromRecord(const std::string& payload);
     void openReceivedJournal();
     static plat::Value journalRecordOf(const KeptMessage& kept);
+    // Reads the next kJournalRecordsPerTurn of the journal's records into the
+    // kept messages (all of them without a main loop).
+    void readJournalRecords();
     // Stores the message; nullopt when the store refused the write.
     std::optional<int32_t> storeReceivedMessage(const lumoroMessage& received, const ReceiveCallback& callback,
                                                 bool filesHandedOn);
@@ -617,6 +640,9 @@ private:
     void stopTakingReceived();
     // Taken again once nothing is held in memory only and the journal has room.
     void takeReceivedAgainWhenKept();
+    // The next turn of the main loop writes on.
+    void continueWritingKept();
+    void waitBrieflyWhileLocked(bool briefly);
 
     // Account-row helpers.
     std::optional<lumUserInfo> firstUserInfo(const std::string& sql, const SqlBinds& binds);
@@ -669,11 +695,15 @@ private:
     std::unique_ptr<ReceivedJournal> journal_;
     mutable std::recursive_mutex keptMutex_;
     std::deque<KeptMessage> kept_;
+    std::deque<int64_t> unreadRecords_;  // the journal's records not read yet, by offset
+    size_t journalRead_ = 0;             // the journal's read so far, at the front of kept_
     bool keepsRefused_ = true;
     double retryPause_ = kKeptRetrySeconds;
     bool savingFails_ = false;
     bool retryQueued_ = false;
     bool writingKept_ = false;
+    bool continueQueued_ = false;
+    bool waitsBriefly_ = false;
     size_t writtenSinceFailing_ = 0;
     std::atomic<bool> takesReceived_{true};
 
