@@ -318,6 +318,7 @@ TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntak
     EXPECT_EQ(channel->calls.back(), "open");
     EXPECT_EQ(takenAgain, 1);
     lumoro::Notification::removeObserver(observer);
+}
 
 TEST_F(ReceivedMessageKeepingTest, AStoreThatCannotBeWrittenAtStartIsToldAndTakesTheKeptMessagesOnceItCan) {
     store.reset();
