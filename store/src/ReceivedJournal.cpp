@@ -139,7 +139,7 @@ ReceivedJournal::ReceivedJournal(std::filesystem::path file) : file_(std::move(f
         generation_ = 0;
         for (int i = 0; i < 8; ++i) generation_ |= uint64_t{header[16 + i]} << (8 * i);
         readWaiting();
-    } else if (writable_ && !writeHeader()) {
+    } else if (writable_ && !(headerWritten_ = writeHeader())) {
         LUM_LOG_ERROR("the journal of received messages %s cannot be written: %s", file_.c_str(), std::strerror(errno));
     }
     if (!writable_) moveIntoNewJournal();
@@ -332,6 +332,11 @@ std::optional<int64_t> ReceivedJournal::writeRecord(const std::string& payload) 
 
 std::optional<ReceivedJournal::Entry> ReceivedJournal::append(const std::string& payload) {
     if (!usable() || payload.empty() || payload.size() > kLongestPayload) return std::nullopt;
+    if (!headerWritten_ && !(headerWritten_ = writeHeader())) {
+        LUM_LOG_ERROR("a received message could not be written to the journal %s: its header cannot be written: %s",
+                      file_.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
     const std::optional<int64_t> offset = writeRecord(payload);
     if (!offset || ::fdatasync(fd_) != 0) {
         LUM_LOG_ERROR("a received message could not be written to the journal %s: %s", file_.c_str(),

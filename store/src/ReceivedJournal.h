@@ -77,6 +77,10 @@ private:
     std::filesystem::path file_;
     int fd_ = -1;
     bool writable_ = false;
+    // False while the header could not be written (a full disk at start): the
+    // first record writes it first, so no record goes into a file that would
+    // not read as a journal at the next start.
+    bool headerWritten_ = true;
     uint64_t generation_ = 1;
     int64_t end_ = 0;
     int64_t allocated_ = 0;  // bytes of the file known to have room on the disk

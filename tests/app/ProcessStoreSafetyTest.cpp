@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -142,7 +143,19 @@ public:
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
         return true;
     }
-    void free() { fs::remove(at_ / "filler"); }
+    // Not a block left: the room a last partial block of the filler left is
+    // filled too, so that even a small write needs room the disk has not.
+    bool fillToTheLastBlock() {
+        if (!fill()) return false;
+        std::ofstream rest(at_ / "filler-rest", std::ios::binary);
+        while (rest.put('x') && rest.flush()) {
+        }
+        return true;
+    }
+    void free() {
+        fs::remove(at_ / "filler");
+        fs::remove(at_ / "filler-rest");
+    }
 
 private:
     fs::path at_;
@@ -403,23 +416,33 @@ TEST_F(ProcessStoreOnASmallDiskTest, BeyondWhatTheJournalHoldsTextsAreRefusedToT
     std::vector<std::string> pushed;
     EXPECT_TRUE(waitFor([&] { return (pushed = storedIds(home, "push-")).size() >= kPushed; }, 120)) << pushed.size();
     EXPECT_EQ(pushed, numbered("push-", kPushed)) << "each once, in order";
-    EXPECT_EQ(sorted(storedIds(home, "sip-")), sorted(numbered("sip-", kSip))) << "each once";
+    const std::vector<std::string> storedSip = sorted(storedIds(home, "sip-")), sentSip = sorted(numbered("sip-", kSip));
+    std::vector<std::string> missing, extra;
+    std::set_difference(sentSip.begin(), sentSip.end(), storedSip.begin(), storedSip.end(), std::back_inserter(missing));
+    std::set_difference(storedSip.begin(), storedSip.end(), sentSip.begin(), sentSip.end(), std::back_inserter(extra));
+    std::string answers;
+    for (int answer : sipAnswers) answers += std::to_string(answer) + " ";
+    EXPECT_EQ(storedSip, sentSip) << "each once; missing: " << ::testing::PrintToString(missing)
+                                  << ", stored again: " << ::testing::PrintToString(extra) << ", first answers: " << answers;
     EXPECT_EQ(again.stop(), 0);
 }
 
-// A journal that cannot be opened (a folder at its name) on a full disk: the
-// first refused text is held in memory only and receiving stops at once; a
-// quit asks first, and room coming back stores it, opens the channel again
-// and brings what the service kept meanwhile, in order.
+// A journal that cannot take a record on a full disk (its reserved room
+// taken from it from outside): the first refused text is held in memory only
+// and receiving stops at once; a quit asks first, and room coming back
+// stores it, opens the channel again and brings what the service kept
+// meanwhile, in order.
 TEST_F(ProcessStoreOnASmallDiskTest, ATextHeldInMemoryOnlyIsToldAtTheQuitAndStoredWithWhatTheServiceKept) {
     org.organisation->setInstantMessagingService(*org.chat);
-    fs::create_directories(storeFile(home).parent_path() / "received-messages.journal");
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
     ASSERT_TRUE(org.chat->waitForSockets(kAlice, 1));
     ASSERT_TRUE(emptyTheLog(home));
-    ASSERT_TRUE(disk->fill());
-    ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, "held 0", "held-0")));
+    // The journal keeps its 24-byte header only, and the disk then has no
+    // block for a record that reaches past the header's block.
+    fs::resize_file(storeFile(home).parent_path() / "received-messages.journal", 24);
+    ASSERT_TRUE(disk->fillToTheLastBlock());
+    ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, "held 0 " + std::string(6000, 'h'), "held-0")));
     ASSERT_TRUE(app.waitForLog("received messages are refused until the store or its journal takes writes again", 30))
         << app.log();
     ASSERT_TRUE(waitFor([&] { return org.chat->openSockets(kAlice) == 0; }, 20)) << "the channel closes";

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "StoreFixture.h"
@@ -62,6 +65,26 @@ struct FixedRoots : lumoro::ServiceRootsLink {
     std::string instantMessagingHost() const override { return "127.0.0.1:1"; }
     std::string accessToken() const override { return "token"; }
 };
+// While it lives, no file of this process can be written past its start, as
+// on a disk with no room left (writes fail with EFBIG; SIGXFSZ is ignored).
+class NoFileGrows {
+public:
+    NoFileGrows() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileGrows() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
 // While it lives, this thread is refused files its modes do not allow, also
 // when it runs as root (which otherwise writes a read-only file all the same).
 class FileModesHold {
@@ -284,11 +307,6 @@ TEST_F(ReceivedMessageKeepingTest, AJournalRecordCutOrDamagedEndsTheListWithoutH
 }
 
 TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntakeUntilTheStoreTakesThemAgain) {
-    // A folder at the journal's name: the journal cannot be opened.
-    store.reset();
-    std::filesystem::remove(journal());
-    std::filesystem::create_directory(journal());
-    store = openStore();
     store->setUserid(1);
     auto channel = std::make_shared<ChannelRecorder>();
     store->setPushChannelLinks(channel, std::make_shared<FixedRoots>());
@@ -299,7 +317,10 @@ TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntak
     NoticeRecorder notices;
     EXPECT_TRUE(store->takesReceivedMessages());
 
+    // The store is full, and the journal cannot take a record either.
     fillTheDisk();
+    std::optional<NoFileGrows> full;
+    full.emplace();
     for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
     EXPECT_FALSE(store->takesReceivedMessages());
     EXPECT_EQ(channel->calls, std::vector<std::string>{"close for now"});
@@ -310,6 +331,7 @@ TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntak
     // A quit now would lose them: it is told so.
     EXPECT_EQ(store->keepReceivedBeforeQuit(), 3u);
 
+    full.reset();
     freeTheDisk();
     EXPECT_TRUE(testsupport::pumpUntil([&] { return store->takesReceivedMessages(); }, 10));
     EXPECT_EQ(storedTexts(), upTo(3));
