@@ -588,7 +588,16 @@ private:
     void markAsOwnFile();
 
     // ---- Received messages kept until the store takes them ----
-    enum class KeptKind { OneToOne, Group };
+    // Received texts, and the user's own writes the store refused with them:
+    // a text sent (its content in `message.messageBody`, to
+    // `message.remoteContact`) and a conversation read (ReadMark).
+    enum class KeptKind { OneToOne, Group, Sent, ReadMark };
+    struct OwnWrite {
+        std::optional<std::string> localUuid, remoteUuid, attachment, resultText;
+        int32_t type = 0, state = 1, resultCode = 1;
+        int64_t createTime = 0;
+        int32_t ticket = 0;  // the negative id saveSendMessage answered for it
+    };
     struct KeptMessage {
         KeptKind kind = KeptKind::OneToOne;
         int32_t owner = 0;
@@ -596,9 +605,13 @@ private:
         ReceiveCallback callback;
         std::optional<int64_t> journalOffset;
         bool filesHandedOn = false;  // the file or card handler has it already
+        OwnWrite own;
+        // Journal records of its later states, marked written with it.
+        std::vector<int64_t> laterOffsets;
     };
     void openReceivedJournal();
     static plat::Value journalRecordOf(const KeptMessage& kept);
+    static plat::Value ownWriteRecordOf(const KeptMessage& kept);
     // Stores the message; nullopt when the store refused the write.
     std::optional<int32_t> storeReceivedMessage(const lumoroMessage& received, const ReceiveCallback& callback,
                                                 bool filesHandedOn);
@@ -607,6 +620,16 @@ private:
     void keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback, bool filesHandedOn,
                       bool refusedNow);
     bool keepsMessagesOf(int32_t owner) const;
+    // Keeps an own write behind what is kept already; answers its ticket.
+    int32_t keepOwnWrite(KeptMessage kept);
+    void readOwnWriteRecord(const plat::Value& document, int64_t offset);
+    std::optional<int32_t> storeOwnWrite(const KeptMessage& kept);
+    // A conversation read the store refused, kept to be written in its turn
+    // (not again while the kept ones are being written).
+    void keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid);
+    // A kept text's new state (true), or the row its ticket was written to.
+    bool updateKeptSentState(int32_t& rowId, int32_t state, std::optional<int32_t> resultCode = std::nullopt,
+                             const std::optional<std::string>& resultText = std::nullopt);
     // After `seconds`, or after the current retry pause when negative.
     void retryKeptLater(double seconds = -1);
     // `journaled`: where the message that failed now went.
@@ -675,6 +698,8 @@ private:
     bool retryQueued_ = false;
     bool writingKept_ = false;
     size_t writtenSinceFailing_ = 0;
+    int32_t nextTicket_ = -1;
+    std::unordered_map<int32_t, int32_t> ticketRows_;  // kept own texts written since
     std::atomic<bool> takesReceived_{true};
 
     // ---- Messages, history, groups and cameras (private) ----
