@@ -385,6 +385,13 @@ void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::strin
     {
         std::lock_guard guard(keptMutex_);
         if (writingKept_) return;
+        // The same read kept already, and nothing received since: it covers this one.
+        const int32_t owner = userid();
+        for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+            if (kept->owner != owner || kept->kind == KeptKind::Sent) continue;
+            if (kept->kind != KeptKind::ReadMark) break;
+            if (kept->own.localUuid == localUuid && kept->own.remoteUuid == remoteUuid) return;
+        }
     }
     KeptMessage kept;
     kept.kind = KeptKind::ReadMark;
@@ -423,6 +430,7 @@ bool sqlBase::updateKeptSentState(int32_t& rowId, int32_t state, std::optional<i
         return false;
     }
     sent->own.state = state;
+    LUM_LOG_INFO("the sent text kept as %d is now in state %d", rowId, state);
     if (resultCode) sent->own.resultCode = *resultCode;
     if (resultText) sent->own.resultText = resultText;
     if (journal_) {
