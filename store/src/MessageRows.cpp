@@ -327,13 +327,7 @@ int32_t sqlBase::saveSendMessage(const std::optional<std::string>& toContact,
     kept.own.attachment = attachment;
     kept.own.type = messageType;
     kept.own.createTime = sentAt;
-    const int32_t ticket = keepOwnWrite(std::move(kept));
-    if (!behindKept) return ticket;
-    writeKeptMessages();
-    // Written at once: its row; still kept: the ticket.
-    std::lock_guard guard(keptMutex_);
-    const auto written = ticketRows_.find(ticket);
-    return written == ticketRows_.end() ? ticket : written->second;
+    return keepSent(std::move(kept), behindKept);
 }
 
 bool sqlBase::updateSendMessageState(int32_t rowId, int32_t state) {

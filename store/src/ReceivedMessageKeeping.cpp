@@ -41,6 +41,7 @@ std::optional<std::string> textOf(const plat::Value& document, const char* key) 
 }
 
 constexpr const char* kSentKind = "sent";
+constexpr const char* kSentGroupKind = "sent-group";
 constexpr const char* kReadKind = "read";
 constexpr const char* kStateKind = "state";
 
@@ -62,7 +63,7 @@ std::string refusalReason(int code, const std::string& text) {
 }  // namespace
 
 plat::Value sqlBase::journalRecordOf(const KeptMessage& kept) {
-    if (kept.kind == KeptKind::Sent || kept.kind == KeptKind::ReadMark) return ownWriteRecordOf(kept);
+    if (kept.kind != KeptKind::OneToOne && kept.kind != KeptKind::Group) return ownWriteRecordOf(kept);
     const lumoroMessage& received = kept.message;
     return plat::Value{{"kind", kept.kind == KeptKind::Group ? "group" : "one"},
                        {"owner", kept.owner},
@@ -240,7 +241,7 @@ std::optional<int32_t> sqlBase::storeKept(const KeptMessage& kept) {
         LUM_LOG_INFO("a kept message already stored (%s) is not written again", localId.c_str());
         return 0;
     }
-    if (kept.kind == KeptKind::Sent || kept.kind == KeptKind::ReadMark) return storeOwnWrite(kept);
+    if (kept.kind != KeptKind::OneToOne && kept.kind != KeptKind::Group) return storeOwnWrite(kept);
     if (kept.kind == KeptKind::OneToOne) return storeReceivedMessage(kept.message, kept.callback, kept.filesHandedOn);
     bool writeFailed = false;
     const int32_t rowId = receiveGroupMessage(kept.message, kept.callback, false, &writeFailed);
@@ -312,7 +313,8 @@ size_t sqlBase::writeKeptMessages() {
 
 plat::Value sqlBase::ownWriteRecordOf(const KeptMessage& kept) {
     const OwnWrite& own = kept.own;
-    return plat::Value{{"kind", kept.kind == KeptKind::Sent ? kSentKind : kReadKind},
+    const char* kind = kept.kind == KeptKind::Sent ? kSentKind : kept.kind == KeptKind::SentGroup ? kSentGroupKind : kReadKind;
+    return plat::Value{{"kind", kind},
                        {"owner", kept.owner},
                        {"to", optionalText(kept.message.remoteContact)},
                        {"from", optionalText(kept.message.localContact)},
@@ -346,7 +348,7 @@ void sqlBase::readOwnWriteRecord(const plat::Value& document, int64_t offset) {
         return;
     }
     KeptMessage kept;
-    kept.kind = kind == kSentKind ? KeptKind::Sent : KeptKind::ReadMark;
+    kept.kind = kind == kSentKind ? KeptKind::Sent : kind == kSentGroupKind ? KeptKind::SentGroup : KeptKind::ReadMark;
     kept.owner = numberOf(document, "owner");
     kept.message.remoteContact = textOf(document, "to");
     kept.message.localContact = textOf(document, "from");
@@ -365,12 +367,12 @@ void sqlBase::readOwnWriteRecord(const plat::Value& document, int64_t offset) {
 int32_t sqlBase::keepOwnWrite(KeptMessage kept) {
     kept.owner = userid();
     std::lock_guard guard(keptMutex_);
-    if (kept.kind == KeptKind::Sent) kept.own.ticket = nextTicket_--;
+    if (kept.kind != KeptKind::ReadMark) kept.own.ticket = nextTicket_--;
     if (journal_) {
         if (auto entry = journal_->append(plat::writeJson(ownWriteRecordOf(kept)))) kept.journalOffset = entry->offset;
     }
     const bool journaled = kept.journalOffset.has_value();
-    const char* what = kept.kind == KeptKind::Sent ? "a sent text" : "a conversation's read mark";
+    const char* what = kept.kind == KeptKind::ReadMark ? "a conversation's read mark" : "a sent text";
     if (journaled) LUM_LOG_INFO("%s is kept in the journal until the store takes it", what);
     else LUM_LOG_ERROR("%s is held in memory only until the store or its journal takes it", what);
     const int32_t ticket = kept.own.ticket;
@@ -380,7 +382,16 @@ int32_t sqlBase::keepOwnWrite(KeptMessage kept) {
     return ticket;
 }
 
-void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid) {
+int32_t sqlBase::keepSent(KeptMessage kept, bool behindKept) {
+    const int32_t ticket = keepOwnWrite(std::move(kept));
+    if (!behindKept) return ticket;
+    writeKeptMessages();
+    std::lock_guard guard(keptMutex_);
+    const auto written = ticketRows_.find(ticket);
+    return written == ticketRows_.end() ? ticket : written->second;
+}
+
+void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid, bool group) {
     if (!keepsRefused_) return;
     {
         std::lock_guard guard(keptMutex_);
@@ -388,28 +399,35 @@ void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::strin
         // The same read kept already, and nothing received since: it covers this one.
         const int32_t owner = userid();
         for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
-            if (kept->owner != owner || kept->kind == KeptKind::Sent) continue;
+            if (kept->owner != owner || kept->kind == KeptKind::Sent || kept->kind == KeptKind::SentGroup) continue;
             if (kept->kind != KeptKind::ReadMark) break;
-            if (kept->own.localUuid == localUuid && kept->own.remoteUuid == remoteUuid) return;
+            if (kept->own.localUuid == localUuid && kept->own.remoteUuid == remoteUuid &&
+                (kept->own.type == 1) == group)
+                return;
         }
     }
     KeptMessage kept;
     kept.kind = KeptKind::ReadMark;
     kept.own.localUuid = localUuid;
     kept.own.remoteUuid = remoteUuid;
+    kept.own.type = group ? 1 : 0;
     keepOwnWrite(std::move(kept));
 }
 
 std::optional<int32_t> sqlBase::storeOwnWrite(const KeptMessage& kept) {
     const OwnWrite& own = kept.own;
     if (kept.kind == KeptKind::ReadMark) {
-        if (!resetSummaryHasRead(own.localUuid.value_or(""), own.remoteUuid.value_or(""))) return std::nullopt;
+        const std::string local = own.localUuid.value_or(""), remote = own.remoteUuid.value_or("");
+        const bool read = own.type == 1 ? resetConfMessageSummaryHasRead(local, remote) : resetSummaryHasRead(local, remote);
+        if (!read) return std::nullopt;
         return 0;
     }
-    const int32_t rowId = insertMessagesTab(0, own.localUuid, own.remoteUuid, own.type, 1, own.state, own.createTime,
-                                            kept.message.remoteContact, kept.message.localContact,
-                                            kept.message.messageBody, own.attachment, own.resultCode,
-                                            own.resultText.value_or(""));
+    const int32_t rowId =
+        kept.kind == KeptKind::SentGroup
+            ? insertSentGroupRow(kept.message.messageBody.value_or(""), static_cast<int32_t>(own.createTime))
+            : insertMessagesTab(0, own.localUuid, own.remoteUuid, own.type, 1, own.state, own.createTime,
+                                kept.message.remoteContact, kept.message.localContact, kept.message.messageBody,
+                                own.attachment, own.resultCode, own.resultText.value_or(""));
     if (rowId == 0) return std::nullopt;
     std::lock_guard guard(keptMutex_);
     ticketRows_[own.ticket] = rowId;

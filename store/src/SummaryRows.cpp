@@ -210,7 +210,7 @@ bool sqlBase::resetSummaryHasRead(const std::string& localUuid, const std::strin
         {int64_t{owner}, localUuid, remoteUuid});
     if (!reset) {
         // Nothing changed in the store: no unread event, whose readers would only ask again.
-        keepRefusedReadMark(localUuid, remoteUuid);
+        keepRefusedReadMark(localUuid, remoteUuid, false);
         return false;
     }
     postUnreadChanged();

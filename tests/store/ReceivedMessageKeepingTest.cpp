@@ -352,5 +352,34 @@ TEST_F(OwnWriteKeepingTest, KeptAcrossARestartAndStoredOnceWithTheirStates) {
     EXPECT_EQ(store->keptReceivedMessages(), 0u) << "nothing written twice";
 }
 
+
+TEST_F(OwnWriteKeepingTest, AGroupTextAndAGroupReadAreKeptAndStoredInTheirTurn) {
+    const auto groupText = [](const std::string& words) {
+        return plat::writeJson(plat::Value{{"message", {{"msg_type", 0}, {"togroupuuid", "grp-1234567890ab"},
+                                                        {"fromuserid", "1001"}, {"msg_content", words}}}});
+    };
+    ASSERT_GT(store->insertConfMessafeSummaryTab(std::nullopt, "grp-1234567890ab", 3), 0);
+    for (const char* trigger :
+         {"CREATE TEMP TRIGGER refuseGroupRows BEFORE INSERT ON main.GroupMessageTab "
+          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+          "CREATE TEMP TRIGGER refuseGroupReads BEFORE UPDATE OF Has_Read ON main.ConfMessageSummaryTab "
+          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"})
+        ASSERT_TRUE(store->execSql(trigger));
+    EXPECT_FALSE(store->resetConfMessageSummaryHasRead(std::nullopt, "grp-1234567890ab"));
+    EXPECT_FALSE(store->resetConfMessageSummaryHasRead(std::nullopt, "grp-1234567890ab"));
+    EXPECT_LT(store->saveSendGroupMessage(groupText("first")), 0);
+    EXPECT_LT(store->saveSendGroupMessage(groupText("second")), 0);
+    EXPECT_EQ(store->keptReceivedMessages(), 3u) << "the same read once";
+    ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuseGroupRows"));
+    ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuseGroupReads"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab WHERE UserId = 1 AND Message_State = 2"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab WHERE json_extract(Message_Content, "
+                    "'$.message.msg_content') = 'first' AND ID < (SELECT ID FROM GroupMessageTab WHERE "
+                    "json_extract(Message_Content, '$.message.msg_content') = 'second')"), 1)
+        << "in the order sent";
+    EXPECT_EQ(store->getConfSummery(std::nullopt, "grp-1234567890ab"), 0);
+}
+
 }  // namespace
 }  // namespace storetest

@@ -590,8 +590,9 @@ private:
     // ---- Received messages kept until the store takes them ----
     // Received texts, and the user's own writes the store refused with them:
     // a text sent (its content in `message.messageBody`, to
-    // `message.remoteContact`) and a conversation read (ReadMark).
-    enum class KeptKind { OneToOne, Group, Sent, ReadMark };
+    // `message.remoteContact`), one sent to a group, and a conversation read
+    // (ReadMark; `own.type` 1 for a group's).
+    enum class KeptKind { OneToOne, Group, Sent, SentGroup, ReadMark };
     struct OwnWrite {
         std::optional<std::string> localUuid, remoteUuid, attachment, resultText;
         int32_t type = 0, state = 1, resultCode = 1;
@@ -622,11 +623,15 @@ private:
     bool keepsMessagesOf(int32_t owner) const;
     // Keeps an own write behind what is kept already; answers its ticket.
     int32_t keepOwnWrite(KeptMessage kept);
+    // Keeps a text sent; `behindKept`: it waits behind others, tried at once
+    // after them. Answers its row when written at once, else its ticket.
+    int32_t keepSent(KeptMessage kept, bool behindKept);
+    int32_t insertSentGroupRow(const std::string& messageJson, int32_t sentAt);
     void readOwnWriteRecord(const plat::Value& document, int64_t offset);
     std::optional<int32_t> storeOwnWrite(const KeptMessage& kept);
     // A conversation read the store refused, kept to be written in its turn
     // (not again while the kept ones are being written).
-    void keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid);
+    void keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid, bool group);
     // A kept text's new state (true), or the row its ticket was written to.
     bool updateKeptSentState(int32_t& rowId, int32_t state, std::optional<int32_t> resultCode = std::nullopt,
                              const std::optional<std::string>& resultText = std::nullopt);
