@@ -215,6 +215,9 @@ bool sqlBase::deleteGroupMessagesTab(const std::string& groupUuid) {
 }
 
 bool sqlBase::deleteEntireGroupMessage(int32_t rowId) {
+    const bool ticket = rowId < 0;
+    if (forgetKeptSent(rowId)) return true;
+    if (ticket && rowId == 0) return false;
     return connection_.execSql("DELETE FROM GroupMessageTab WHERE ID = ?", {int64_t{rowId}});
 }
 

@@ -659,6 +659,9 @@ int32_t sqlBase::updateMessageSummaryTableAfterDelete(int32_t rowId) {
 }
 
 bool sqlBase::deleteEntireMessage(int32_t rowId) {
+    const bool ticket = rowId < 0;
+    if (forgetKeptSent(rowId)) return true;
+    if (ticket && rowId == 0) return false;
     updateMessageSummaryTableAfterDelete(rowId);
     return connection_.execSql("DELETE FROM MessagesTab WHERE ID = ?", {int64_t{rowId}});
 }

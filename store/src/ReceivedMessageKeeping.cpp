@@ -435,6 +435,26 @@ std::optional<int32_t> sqlBase::storeOwnWrite(const KeptMessage& kept) {
     return rowId;
 }
 
+bool sqlBase::forgetKeptSent(int32_t& rowId) {
+    if (rowId >= 0) return false;
+    std::lock_guard guard(keptMutex_);
+    const auto sent = std::find_if(kept_.begin(), kept_.end(), [&](const KeptMessage& kept) {
+        return (kept.kind == KeptKind::Sent || kept.kind == KeptKind::SentGroup) && kept.own.ticket == rowId;
+    });
+    if (sent == kept_.end() || writingKept_) {
+        const auto written = ticketRows_.find(rowId);
+        rowId = written == ticketRows_.end() ? 0 : written->second;
+        return false;
+    }
+    if (journal_) {
+        for (int64_t later : sent->laterOffsets) journal_->markWritten(later);
+        if (sent->journalOffset) journal_->markWritten(*sent->journalOffset);
+    }
+    LUM_LOG_INFO("the sent text kept as %d is deleted before it was stored", rowId);
+    kept_.erase(sent);
+    return true;
+}
+
 bool sqlBase::updateKeptSentState(int32_t& rowId, int32_t state, std::optional<int32_t> resultCode,
                                   const std::optional<std::string>& resultText) {
     if (rowId >= 0) return false;

@@ -322,11 +322,15 @@ protected:
         return ticket;
     }
     const std::vector<std::string> inOrder{"kept-100", "kept-0", "kept-1", "own-0", "kept-2"};
+    // Takes the notices, which would otherwise wait for a later test's listener.
+    NoticeRecorder notices;
 };
 
 TEST_F(OwnWriteKeepingTest, KeptInTheSessionAndStoredOnceThereIsRoom) {
     const int32_t ticket = talkWhileFull();
     EXPECT_TRUE(store->updateSendMessageStatus(ticket, 1, "200", "2002", "OK"));
+    // One more answer, deleted while kept: never stored.
+    EXPECT_TRUE(store->deleteEntireMessage(send(9)));
     takeWrites();
     EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
     EXPECT_EQ(conversation(), inOrder);

@@ -627,6 +627,9 @@ private:
     // after them. Answers its row when written at once, else its ticket.
     int32_t keepSent(KeptMessage kept, bool behindKept);
     int32_t insertSentGroupRow(const std::string& messageJson, int32_t sentAt);
+    // A kept text deleted: dropped with its journal records (true), or, for a
+    // ticket written already, `rowId` becomes its row.
+    bool forgetKeptSent(int32_t& rowId);
     void readOwnWriteRecord(const plat::Value& document, int64_t offset);
     std::optional<int32_t> storeOwnWrite(const KeptMessage& kept);
     // A conversation read the store refused, kept to be written in its turn
