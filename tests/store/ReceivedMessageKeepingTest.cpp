@@ -292,19 +292,21 @@ protected:
         return count("SELECT Has_Read FROM MessageSummaryTab WHERE UserId = 1 AND Local_UUID = '1001' AND "
                      "Remote_UUID = '2002'");
     }
-    // New rows and the summary's read count refused, as a full disk refuses
-    // them (only for this connection).
+    // Writes of the `event` ("INSERT ON main.MessagesTab") refused as a full
+    // disk refuses them, on this connection only, until `allow`.
+    void refuse(const std::string& name, const std::string& event) {
+        ASSERT_TRUE(store->execSql("CREATE TEMP TRIGGER " + name + " BEFORE " + event +
+                                   " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }
+    void allow(const std::string& name) { ASSERT_TRUE(store->execSql("DROP TRIGGER temp." + name)); }
+    // New rows and the summary's read count refused.
     void refuseWrites() {
-        for (const char* trigger :
-             {"CREATE TEMP TRIGGER refuseRows BEFORE INSERT ON main.MessagesTab "
-              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-              "CREATE TEMP TRIGGER refuseReads BEFORE UPDATE OF Has_Read ON main.MessageSummaryTab "
-              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"})
-            ASSERT_TRUE(store->execSql(trigger));
+        refuse("refuseRows", "INSERT ON main.MessagesTab");
+        refuse("refuseReads", "UPDATE OF Has_Read ON main.MessageSummaryTab");
     }
     void takeWrites() {
-        ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuseRows"));
-        ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuseReads"));
+        allow("refuseRows");
+        allow("refuseReads");
     }
     // Bob's two texts, read, alice's answer and bob's third, on a full disk.
     int32_t talkWhileFull() {
@@ -363,19 +365,15 @@ TEST_F(OwnWriteKeepingTest, AGroupTextAndAGroupReadAreKeptAndStoredInTheirTurn) 
                                                         {"fromuserid", "1001"}, {"msg_content", words}}}});
     };
     ASSERT_GT(store->insertConfMessafeSummaryTab(std::nullopt, "grp-1234567890ab", 3), 0);
-    for (const char* trigger :
-         {"CREATE TEMP TRIGGER refuseGroupRows BEFORE INSERT ON main.GroupMessageTab "
-          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-          "CREATE TEMP TRIGGER refuseGroupReads BEFORE UPDATE OF Has_Read ON main.ConfMessageSummaryTab "
-          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"})
-        ASSERT_TRUE(store->execSql(trigger));
+    refuse("refuseGroupRows", "INSERT ON main.GroupMessageTab");
+    refuse("refuseGroupReads", "UPDATE OF Has_Read ON main.ConfMessageSummaryTab");
     EXPECT_FALSE(store->resetConfMessageSummaryHasRead(std::nullopt, "grp-1234567890ab"));
     EXPECT_FALSE(store->resetConfMessageSummaryHasRead(std::nullopt, "grp-1234567890ab"));
     EXPECT_LT(store->saveSendGroupMessage(groupText("first")), 0);
     EXPECT_LT(store->saveSendGroupMessage(groupText("second")), 0);
     EXPECT_EQ(store->keptReceivedMessages(), 3u) << "the same read once";
-    ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuseGroupRows"));
-    ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuseGroupReads"));
+    allow("refuseGroupRows");
+    allow("refuseGroupReads");
     EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
     EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab WHERE UserId = 1 AND Message_State = 2"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab WHERE json_extract(Message_Content, "
