@@ -123,12 +123,27 @@ int32_t sqlBase::receiveGroupMessage(const lumoroMessage& received, ReceiveCallb
     return rowId;
 }
 
-int32_t sqlBase::saveSendGroupMessage(const std::string& messageJson) {
+int32_t sqlBase::insertSentGroupRow(const std::string& messageJson, int32_t sentAt) {
     lumMessage message = lumMessage::initWithContentString(messageJson);
     std::optional<std::string> attachment;
     if (isFileType(message.mType)) attachment = message.mFilename;
-    return insertGroupMessagesTab(0, message.mType, 1, 2, getCurrentTime(), message.field("togroupuuid"),
-                                  message.mFromUserId, message.field("displayname"), messageJson, attachment);
+    return insertGroupMessagesTab(0, message.mType, 1, 2, sentAt, message.field("togroupuuid"), message.mFromUserId,
+                                  message.field("displayname"), messageJson, attachment);
+}
+
+int32_t sqlBase::saveSendGroupMessage(const std::string& messageJson) {
+    const int32_t sentAt = getCurrentTime();
+    // Behind the messages kept before it, so its place in the group holds.
+    const bool behindKept = keepsRefused_ && keepsMessagesOf(userid());
+    if (!behindKept) {
+        const int32_t rowId = insertSentGroupRow(messageJson, sentAt);
+        if (rowId != 0 || !keepsRefused_) return rowId;
+    }
+    KeptMessage kept;
+    kept.kind = KeptKind::SentGroup;
+    kept.message.messageBody = messageJson;
+    kept.own.createTime = sentAt;
+    return keepSent(std::move(kept), behindKept);
 }
 
 std::optional<std::vector<lumGroupMessageRecord>> sqlBase::searchGroupMessagesTab(
@@ -200,6 +215,9 @@ bool sqlBase::deleteGroupMessagesTab(const std::string& groupUuid) {
 }
 
 bool sqlBase::deleteEntireGroupMessage(int32_t rowId) {
+    const bool ticket = rowId < 0;
+    if (forgetKeptSent(rowId)) return true;
+    if (ticket && rowId == 0) return false;
     return connection_.execSql("DELETE FROM GroupMessageTab WHERE ID = ?", {int64_t{rowId}});
 }
 
@@ -242,6 +260,11 @@ bool sqlBase::resetConfMessageSummaryHasRead(const std::optional<std::string>&, 
     int32_t owner = userid();
     bool reset = connection_.execSql("UPDATE ConfMessageSummaryTab SET Has_Read = 0 WHERE UserId = ? AND Conf_UUID = ?",
                                      {int64_t{owner}, confUuid});
+    if (!reset) {
+        // Nothing changed in the store: no unread event, whose readers would only ask again.
+        keepRefusedReadMark(std::string(), confUuid, true);
+        return false;
+    }
     postUnreadChanged();
     return reset;
 }

@@ -308,11 +308,31 @@ int32_t sqlBase::saveSendMessage(const std::optional<std::string>& toContact,
         return 0;
     }
     std::string attachment = messageObject ? messageObject->mFilename.value_or("") : std::string();
-    return insertMessagesTab(0, localUuid, remoteUuid, messageType, 1, 1, getCurrentTimeMsg(), toContact,
-                             fromContact, content, attachment, 1, std::string());
+    if (!isKeptType(messageType)) return 0;
+    const int64_t sentAt = getCurrentTimeMsg();
+    // Behind the messages kept before it, so its place in the conversation holds.
+    const bool behindKept = keepsRefused_ && keepsMessagesOf(userid());
+    if (!behindKept) {
+        const int32_t rowId = insertMessagesTab(0, localUuid, remoteUuid, messageType, 1, 1, sentAt, toContact,
+                                                fromContact, content, attachment, 1, std::string());
+        if (rowId != 0 || !keepsRefused_) return rowId;
+    }
+    KeptMessage kept;
+    kept.kind = KeptKind::Sent;
+    kept.message.remoteContact = toContact;
+    kept.message.localContact = fromContact;
+    kept.message.messageBody = content;
+    kept.own.localUuid = localUuid;
+    kept.own.remoteUuid = remoteUuid;
+    kept.own.attachment = attachment;
+    kept.own.type = messageType;
+    kept.own.createTime = sentAt;
+    return keepSent(std::move(kept), behindKept);
 }
 
 bool sqlBase::updateSendMessageState(int32_t rowId, int32_t state) {
+    if (updateKeptSentState(rowId, state)) return true;
+    if (rowId == 0) return false;
     bool updated =
         connection_.execSql("UPDATE MessagesTab SET Message_State = ? WHERE ID = ?", {int64_t{state}, int64_t{rowId}});
     connection_.execSql("UPDATE MessageSummaryTab SET Message_State = ? WHERE Local_Message_ID = ?",
@@ -337,6 +357,8 @@ bool sqlBase::updateSendMessageStatus(int32_t rowId, int32_t sendStatus, const s
     } catch (...) {
         code = 0;
     }
+    if (updateKeptSentState(rowId, static_cast<int32_t>(state), static_cast<int32_t>(code), resultText)) return true;
+    if (rowId == 0) return false;
     bool updated = connection_.execSql(
         "UPDATE MessagesTab SET Sip_Result_Code = ?, Sip_Result_Text = ?, Message_State = ? WHERE ID = ?",
         {code, resultText, state, int64_t{rowId}});
@@ -637,6 +659,9 @@ int32_t sqlBase::updateMessageSummaryTableAfterDelete(int32_t rowId) {
 }
 
 bool sqlBase::deleteEntireMessage(int32_t rowId) {
+    const bool ticket = rowId < 0;
+    if (forgetKeptSent(rowId)) return true;
+    if (ticket && rowId == 0) return false;
     updateMessageSummaryTableAfterDelete(rowId);
     return connection_.execSql("DELETE FROM MessagesTab WHERE ID = ?", {int64_t{rowId}});
 }

@@ -1,7 +1,7 @@
-// Received messages the store could not write: kept in memory and in the
-// journal beside the store (ReceivedJournal), written oldest first once the
-// store takes writes again, and the user told when saving stops and when it
-// works again.
+// Received messages the store could not write, and the user's own writes
+// refused with them: kept in memory and in the journal beside the store
+// (ReceivedJournal), written oldest first once the store takes writes again,
+// and the user told when saving stops and when it works again.
 
 #include <sqlite3.h>
 
@@ -26,10 +26,24 @@ int32_t numberOf(const plat::Value& document, const char* key) {
     return document.at(key).get<int32_t>();
 }
 
+int32_t numberOr(const plat::Value& document, const char* key, int32_t otherwise) {
+    return document.contains(key) ? numberOf(document, key) : otherwise;
+}
+
+int64_t timeOf(const plat::Value& document, const char* key) {
+    if (!document.contains(key) || !document.at(key).is_number_integer()) return 0;
+    return document.at(key).get<int64_t>();
+}
+
 std::optional<std::string> textOf(const plat::Value& document, const char* key) {
     if (!document.contains(key) || !document.at(key).is_string()) return std::nullopt;
     return document.at(key).get<std::string>();
 }
+
+constexpr const char* kSentKind = "sent";
+constexpr const char* kSentGroupKind = "sent-group";
+constexpr const char* kReadKind = "read";
+constexpr const char* kStateKind = "state";
 
 // Why the store refused, as the user reads it.
 std::string refusalReason(int code, const std::string& text) {
@@ -49,6 +63,7 @@ std::string refusalReason(int code, const std::string& text) {
 }  // namespace
 
 plat::Value sqlBase::journalRecordOf(const KeptMessage& kept) {
+    if (kept.kind != KeptKind::OneToOne && kept.kind != KeptKind::Group) return ownWriteRecordOf(kept);
     const lumoroMessage& received = kept.message;
     return plat::Value{{"kind", kept.kind == KeptKind::Group ? "group" : "one"},
                        {"owner", kept.owner},
@@ -97,6 +112,14 @@ void sqlBase::readJournalRecords() {
         const int64_t offset = unreadRecords_.front();
         unreadRecords_.pop_front();
         const std::optional<std::string> payload = journal_->payloadOf(offset);
+        // The user's own writes are few and read whole; a received message is
+        // read from the journal again when it is written.
+        if (const auto document = payload ? plat::readJson(*payload) : std::nullopt; document && document->is_object()) {
+            if (const auto kind = textOf(*document, "kind"); kind && *kind != "group" && *kind != "one") {
+                if (readOwnWriteRecord(*document, offset)) ++journalRead_;
+                continue;
+            }
+        }
         std::optional<KeptMessage> kept = payload ? keptFromRecord(*payload) : std::nullopt;
         if (!kept) {
             LUM_LOG_ERROR("a record of the received-message journal does not read; left out");
@@ -138,7 +161,7 @@ bool sqlBase::keepsMessagesOf(int32_t owner) const {
 
 void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback,
                            bool filesHandedOn, bool refusedNow) {
-    KeptMessage kept{kind, userid(), received, std::move(callback), std::nullopt, filesHandedOn};
+    KeptMessage kept{kind, userid(), received, std::move(callback), std::nullopt, filesHandedOn, {}, {}};
     const plat::Value record = journalRecordOf(kept);
     std::lock_guard guard(keptMutex_);
     if (journal_) {
@@ -294,6 +317,7 @@ std::optional<int32_t> sqlBase::storeKept(const KeptMessage& waiting) {
         LUM_LOG_INFO("a kept message already stored (%s) is not written again", localId.c_str());
         return 0;
     }
+    if (kept.kind != KeptKind::OneToOne && kept.kind != KeptKind::Group) return storeOwnWrite(kept);
     if (kept.kind == KeptKind::OneToOne) return storeReceivedMessage(kept.message, kept.callback, kept.filesHandedOn);
     bool writeFailed = false;
     const int32_t rowId = receiveGroupMessage(kept.message, kept.callback, false, &writeFailed);
@@ -327,7 +351,11 @@ size_t sqlBase::writeKeptMessages() {
             refused = true;
             break;
         }
-        if (current.journalOffset && journal_) journal_->markWritten(*current.journalOffset);
+        if (journal_) {
+            // Its later states with it.
+            for (int64_t later : current.laterOffsets) journal_->markWritten(later);
+            if (current.journalOffset) journal_->markWritten(*current.journalOffset);
+        }
         kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
         ++written;
     }
@@ -359,6 +387,186 @@ size_t sqlBase::writeKeptMessages() {
     if (guard.owns_lock()) guard.unlock();
     takeReceivedAgainWhenKept();
     return written;
+}
+
+// The user's own writes the store refused (full disk, read-only or locked
+// file): a text sent and a conversation read. They are kept with the received
+// messages, in the same queue and journal, so each reaches the store in its
+// turn: a text with the time it was sent and its latest state, a read mark
+// after the received texts it covers.
+//
+// A kept text is known to the rest of the program by a negative ticket in
+// place of its row id; its later states are kept with it (and journaled) and
+// reach its row once it is written, and the ticket keeps naming that row.
+
+plat::Value sqlBase::ownWriteRecordOf(const KeptMessage& kept) {
+    const OwnWrite& own = kept.own;
+    const char* kind = kept.kind == KeptKind::Sent ? kSentKind : kept.kind == KeptKind::SentGroup ? kSentGroupKind : kReadKind;
+    return plat::Value{{"kind", kind},
+                       {"owner", kept.owner},
+                       {"to", optionalText(kept.message.remoteContact)},
+                       {"from", optionalText(kept.message.localContact)},
+                       {"content", optionalText(kept.message.messageBody)},
+                       {"localUuid", optionalText(own.localUuid)},
+                       {"remoteUuid", optionalText(own.remoteUuid)},
+                       {"attachment", optionalText(own.attachment)},
+                       {"type", own.type},
+                       {"state", own.state},
+                       {"time", own.createTime},
+                       {"ticket", own.ticket}};
+}
+
+bool sqlBase::readOwnWriteRecord(const plat::Value& document, int64_t offset) {
+    const std::optional<std::string> kind = textOf(document, "kind");
+    const auto ticket = numberOf(document, "ticket");
+    // Tickets of an earlier run stay theirs.
+    if (ticket < 0) nextTicket_ = std::min(nextTicket_, ticket - 1);
+    if (kind == kStateKind) {
+        const auto sent = std::find_if(kept_.rbegin(), kept_.rend(), [&](const KeptMessage& kept) {
+            return kept.kind == KeptKind::Sent && kept.own.ticket == ticket;
+        });
+        if (sent == kept_.rend()) {
+            journal_->markWritten(offset);
+            return false;
+        }
+        sent->own.state = numberOr(document, "state", sent->own.state);
+        sent->own.resultCode = numberOr(document, "code", sent->own.resultCode);
+        if (auto text = textOf(document, "text")) sent->own.resultText = text;
+        sent->laterOffsets.push_back(offset);
+        return false;
+    }
+    KeptMessage kept;
+    kept.kind = kind == kSentKind ? KeptKind::Sent : kind == kSentGroupKind ? KeptKind::SentGroup : KeptKind::ReadMark;
+    kept.owner = numberOf(document, "owner");
+    kept.message.remoteContact = textOf(document, "to");
+    kept.message.localContact = textOf(document, "from");
+    kept.message.messageBody = textOf(document, "content");
+    kept.own.localUuid = textOf(document, "localUuid");
+    kept.own.remoteUuid = textOf(document, "remoteUuid");
+    kept.own.attachment = textOf(document, "attachment");
+    kept.own.type = numberOf(document, "type");
+    kept.own.state = numberOr(document, "state", 1);
+    kept.own.createTime = timeOf(document, "time");
+    kept.own.ticket = ticket;
+    kept.journalOffset = offset;
+    // Before the messages kept since the start: the journal's are older.
+    kept_.insert(kept_.begin() + static_cast<std::ptrdiff_t>(journalRead_), std::move(kept));
+    return true;
+}
+
+int32_t sqlBase::keepOwnWrite(KeptMessage kept) {
+    kept.owner = userid();
+    std::lock_guard guard(keptMutex_);
+    if (kept.kind != KeptKind::ReadMark) kept.own.ticket = nextTicket_--;
+    if (journal_) {
+        if (auto entry = journal_->append(plat::writeJson(ownWriteRecordOf(kept)))) kept.journalOffset = entry->offset;
+    }
+    const bool journaled = kept.journalOffset.has_value();
+    const char* what = kept.kind == KeptKind::ReadMark ? "a conversation's read mark" : "a sent text";
+    if (journaled) LUM_LOG_INFO("%s is kept in the journal until the store takes it", what);
+    else LUM_LOG_ERROR("%s is held in memory only until the store or its journal takes it", what);
+    const int32_t ticket = kept.own.ticket;
+    kept_.push_back(std::move(kept));
+    if (!savingFails_) tellSavingFails(journaled);
+    retryKeptLater();
+    return ticket;
+}
+
+int32_t sqlBase::keepSent(KeptMessage kept, bool behindKept) {
+    const int32_t ticket = keepOwnWrite(std::move(kept));
+    if (!behindKept) return ticket;
+    writeKeptMessages();
+    std::lock_guard guard(keptMutex_);
+    const auto written = ticketRows_.find(ticket);
+    return written == ticketRows_.end() ? ticket : written->second;
+}
+
+void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid, bool group) {
+    if (!keepsRefused_) return;
+    {
+        std::lock_guard guard(keptMutex_);
+        if (writingKept_) return;
+        // The same read kept already, and nothing received since: it covers this one.
+        const int32_t owner = userid();
+        for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+            if (kept->owner != owner || kept->kind == KeptKind::Sent || kept->kind == KeptKind::SentGroup) continue;
+            if (kept->kind != KeptKind::ReadMark) break;
+            if (kept->own.localUuid == localUuid && kept->own.remoteUuid == remoteUuid &&
+                (kept->own.type == 1) == group)
+                return;
+        }
+    }
+    KeptMessage kept;
+    kept.kind = KeptKind::ReadMark;
+    kept.own.localUuid = localUuid;
+    kept.own.remoteUuid = remoteUuid;
+    kept.own.type = group ? 1 : 0;
+    keepOwnWrite(std::move(kept));
+}
+
+std::optional<int32_t> sqlBase::storeOwnWrite(const KeptMessage& kept) {
+    const OwnWrite& own = kept.own;
+    if (kept.kind == KeptKind::ReadMark) {
+        const std::string local = own.localUuid.value_or(""), remote = own.remoteUuid.value_or("");
+        const bool read = own.type == 1 ? resetConfMessageSummaryHasRead(local, remote) : resetSummaryHasRead(local, remote);
+        if (!read) return std::nullopt;
+        return 0;
+    }
+    const int32_t rowId =
+        kept.kind == KeptKind::SentGroup
+            ? insertSentGroupRow(kept.message.messageBody.value_or(""), static_cast<int32_t>(own.createTime))
+            : insertMessagesTab(0, own.localUuid, own.remoteUuid, own.type, 1, own.state, own.createTime,
+                                kept.message.remoteContact, kept.message.localContact, kept.message.messageBody,
+                                own.attachment, own.resultCode, own.resultText.value_or(""));
+    if (rowId == 0) return std::nullopt;
+    std::lock_guard guard(keptMutex_);
+    ticketRows_[own.ticket] = rowId;
+    LUM_LOG_INFO("the sent text kept as %d is stored as row %d", own.ticket, rowId);
+    return rowId;
+}
+
+bool sqlBase::forgetKeptSent(int32_t& rowId) {
+    if (rowId >= 0) return false;
+    std::lock_guard guard(keptMutex_);
+    const auto sent = std::find_if(kept_.begin(), kept_.end(), [&](const KeptMessage& kept) {
+        return (kept.kind == KeptKind::Sent || kept.kind == KeptKind::SentGroup) && kept.own.ticket == rowId;
+    });
+    if (sent == kept_.end() || writingKept_) {
+        const auto written = ticketRows_.find(rowId);
+        rowId = written == ticketRows_.end() ? 0 : written->second;
+        return false;
+    }
+    if (journal_) {
+        for (int64_t later : sent->laterOffsets) journal_->markWritten(later);
+        if (sent->journalOffset) journal_->markWritten(*sent->journalOffset);
+    }
+    LUM_LOG_INFO("the sent text kept as %d is deleted before it was stored", rowId);
+    kept_.erase(sent);
+    return true;
+}
+
+bool sqlBase::updateKeptSentState(int32_t& rowId, int32_t state, std::optional<int32_t> resultCode,
+                                  const std::optional<std::string>& resultText) {
+    if (rowId >= 0) return false;
+    std::lock_guard guard(keptMutex_);
+    const auto sent = std::find_if(kept_.begin(), kept_.end(), [&](const KeptMessage& kept) {
+        return kept.kind == KeptKind::Sent && kept.own.ticket == rowId;
+    });
+    if (sent == kept_.end()) {
+        const auto written = ticketRows_.find(rowId);
+        rowId = written == ticketRows_.end() ? 0 : written->second;
+        return false;
+    }
+    sent->own.state = state;
+    LUM_LOG_INFO("the sent text kept as %d is now in state %d", rowId, state);
+    if (resultCode) sent->own.resultCode = *resultCode;
+    if (resultText) sent->own.resultText = resultText;
+    if (journal_) {
+        plat::Value record{{"kind", kStateKind}, {"ticket", rowId}, {"state", state}, {"code", sent->own.resultCode},
+                           {"text", optionalText(sent->own.resultText)}};
+        if (auto entry = journal_->append(plat::writeJson(record))) sent->laterOffsets.push_back(entry->offset);
+    }
+    return true;
 }
 
 }  // namespace lumoro

@@ -208,6 +208,11 @@ bool sqlBase::resetSummaryHasRead(const std::string& localUuid, const std::strin
     bool reset = connection_.execSql(
         "UPDATE MessageSummaryTab SET Has_Read = 0 WHERE UserId = ? AND Local_UUID = ? AND Remote_UUID = ?",
         {int64_t{owner}, localUuid, remoteUuid});
+    if (!reset) {
+        // Nothing changed in the store: no unread event, whose readers would only ask again.
+        keepRefusedReadMark(localUuid, remoteUuid, false);
+        return false;
+    }
     postUnreadChanged();
     return reset;
 }

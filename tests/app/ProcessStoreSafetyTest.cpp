@@ -56,6 +56,22 @@ std::vector<std::string> storedIds(const Home& home, const std::string& prefix) 
     return ids;
 }
 
+// The words of bob's conversation as stored, in the given order, each with
+// its state ("words state").
+std::vector<std::string> conversationWords(const Home& home, const std::string& order) {
+    const std::string rows = storeQuery(home, "SELECT Message_State, Message_Content FROM MessagesTab WHERE "
+                                              "Remote_UUID = '" + std::string(kBob) + "' ORDER BY " + order);
+    std::vector<std::string> words;
+    std::istringstream lines(rows);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        const auto message = lumoro::lumMessage::initWithContentString(line.substr(space + 1));
+        words.push_back(message.mContent.value_or("?") + " " + line.substr(0, space));
+    }
+    return words;
+}
+
 std::vector<std::string> numbered(const std::string& prefix, int count) {
     std::vector<std::string> ids;
     for (int n = 0; n < count; ++n) ids.push_back(prefix + std::to_string(n));
@@ -467,6 +483,68 @@ TEST_F(ProcessStoreOnASmallDiskTest, ATextHeldInMemoryOnlyIsToldAtTheQuitAndStor
     EXPECT_EQ(org.chat->openSockets(kAlice), 1u) << "the channel open again";
     EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << app.log();
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+// Bob writes, and alice reads his conversation and answers him, while the
+// disk is full: her answers reach him and are kept with their times and
+// states, the read is kept (once) after the texts it covers, and a start with
+// room stores each once, in its place, with bob's texts still read.
+TEST_F(ProcessStoreOnASmallDiskTest, OwnTextsAndAReadWhileTheDiskIsFullAreStoredInTheirPlaceAfterARestart) {
+    const auto pushFromBob = [&](const std::string& words) {
+        ASSERT_TRUE(org.chat->push(kAlice, pushedText(kBob, kAlice, words, words)));
+    };
+    const auto postsToBob = [&] { return postedTextsTo(*org.chat, kBob).size(); };
+    const std::string unread = "SELECT Has_Read FROM MessageSummaryTab WHERE Remote_UUID = '" + std::string(kBob) + "'";
+    std::string firstRunLog;
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        ASSERT_NO_FATAL_FAILURE(pushFromBob("unread-0"));
+        ASSERT_NO_FATAL_FAILURE(pushFromBob("unread-1"));
+        ASSERT_TRUE(waitFor([&] { return storeQuery(home, unread) == "2"; }, 30)) << app.log();
+        ASSERT_TRUE(emptyTheLog(home));
+        ASSERT_TRUE(disk->fill());
+        ASSERT_NO_FATAL_FAILURE(pushFromBob("kept-0"));
+        ASSERT_TRUE(app.waitForLog("1 received messages wait for the store", 20)) << app.log();
+        ASSERT_TRUE(app.waitForLog(noticeShown("Messages cannot be saved"), 30)) << app.log();
+        EXPECT_TRUE(closeAlertWithReturn("Messages cannot be saved")) << app.log();
+
+        const auto window = windowGeometry();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(openFirstConversation(app, *window, kBob)) << app.log();
+        ASSERT_TRUE(app.waitForLog("a conversation's read mark is kept in the journal", 20)) << app.log();
+        ASSERT_TRUE(app.waitForLog("the composer has the keyboard", 20)) << app.log();
+        xdotool("type --delay 30 'answer-0'");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] { return postsToBob() == 1; }, 20)) << app.log();
+        xdotool("type --delay 30 'answer-1'");
+        xdotool("key Return");
+        ASSERT_TRUE(waitFor([&] { return postsToBob() == 2; }, 20)) << app.log();
+        // The service's answers reach the kept texts.
+        ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "a sent text is kept in the journal") == 2; }, 20))
+            << app.log();
+        ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "is now in state 2") == 2; }, 20)) << app.log();
+        shoot("process-store-own-texts-while-full.png");
+        EXPECT_EQ(conversationWords(home, "ID"), (std::vector<std::string>{"unread-0 3", "unread-1 3"}))
+            << "nothing more stored while the disk is full";
+        EXPECT_EQ(quitWithCtrlQ(app), 0) << "all kept in the journal: no question at the quit\n" << app.log();
+        firstRunLog = app.log();
+    }
+    disk->free();
+    AppRun again(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, again));
+    const std::vector<std::string> inPlace{"unread-0 3", "unread-1 3", "kept-0 3", "answer-0 2", "answer-1 2"};
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = conversationWords(home, "ID")).size() >= inPlace.size(); }, 30))
+        << again.log();
+    EXPECT_EQ(stored, inPlace) << "each once, in the order written, delivered\n" << firstRunLog << again.log();
+    EXPECT_EQ(conversationWords(home, "Create_Time, ID"), inPlace) << "each at the time it was sent or received";
+    EXPECT_EQ(storeQuery(home, unread), "0") << "read while the disk was full, bob's texts stay read\n" << firstRunLog;
+    EXPECT_EQ(occurrences(firstRunLog, "a conversation's read mark is kept"), 1)
+        << "the same read is not kept again and again";
+    EXPECT_EQ(postsToBob(), 2u) << "delivered ones are not sent again";
+    EXPECT_TRUE(closeAlertWithReturn("Messages are saved again")) << again.log();
+    EXPECT_EQ(again.stop(), 0);
 }
 
 TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefusedWhateverItsRuntimeFolder) {

@@ -215,6 +215,27 @@ TEST_F(OneToOneSending, WithoutAUserAgentTheTextIsStoredFailedAndNotPosted) {
     EXPECT_EQ(store->getMessageCount(), 1);
 }
 
+// The same while the store refuses the row: the text is kept and stored
+// failed once the store takes it (not waiting, which a restart would post).
+TEST_F(OneToOneSending, WithoutAUserAgentATextTheStoreRefusesIsKeptAndStoredFailed) {
+    ASSERT_TRUE(store->execSql("CREATE TEMP TRIGGER refuseRows BEFORE INSERT ON main.MessagesTab "
+                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    screen->setCurrentConversation1(bobsConversation());
+    settle();
+    type("kept while full");
+    screen->sendMessage();
+    ASSERT_TRUE(waitForItems(2));
+    auto item = newest();
+    EXPECT_EQ(item->delivery(), Delivery::Failed);
+    EXPECT_LT(item->storedRowId(), 0) << "kept, not stored";
+    ASSERT_TRUE(store->execSql("DROP TRIGGER temp.refuseRows"));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 15));
+    const auto rows = store->getAllMessage();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().msgState, 4);
+    EXPECT_TRUE(store->getUnansweredSendMessages().empty());
+}
+
 // Own texts read back from the store show what the store holds: one still
 // waiting for the service's answer as sending (an earlier run posted it),
 // one the service refused as failed and ready to be sent again; the answer

@@ -483,5 +483,136 @@ TEST_F(ReceivedMessageKeepingTest, ALongJournalIsWrittenAFewAtATimeBetweenOtherW
     EXPECT_EQ(storedTexts(), upTo(many));
 }
 
+// The user's own writes the store refuses are kept in the same queue: a sent
+// text with its time and its latest state, a conversation read after the
+// received texts it covers; in the session once there is room, or after a
+// restart.
+class OwnWriteKeepingTest : public ReceivedMessageKeepingTest {
+protected:
+    static lumoro::lumoroMessage fromBob(int n) {
+        lumoro::lumoroMessage message = text(n);
+        plat::Value body = plat::readJson(*message.messageBody).value();
+        body["message"]["from_uuid"] = "2002";
+        body["message"]["to_uuid"] = "1001";
+        message.messageBody = plat::writeJson(body);
+        return message;
+    }
+    int32_t send(int n) {
+        lumoro::lumMessage words = lumoro::lumMessage::initTextMessageWithContent("answer " + std::to_string(n));
+        plat::Value body = plat::readJson(words.encodeToString().value()).value();
+        body["message"]["local_msg_id"] = "own-" + std::to_string(n);
+        return store->saveSendMessage("2002", "1001", "2002", "2002", "1001", plat::writeJson(body), std::nullopt, 0);
+    }
+    // "kept-<n>" and "own-<n>" of the stored rows, in the conversation's order.
+    std::vector<std::string> conversation() {
+        std::vector<std::string> ids;
+        store->connection().query(
+            "SELECT json_extract(Message_Content, '$.message.local_msg_id') FROM MessagesTab WHERE UserId = 1 "
+            "AND Local_UUID = '1001' AND Remote_UUID = '2002' ORDER BY Create_Time, ID",
+            {}, [&](const lumoro::SqlRow& row) {
+                ids.push_back(row.text(0));
+                return true;
+            });
+        return ids;
+    }
+    int64_t ownState(int n) {
+        return count("SELECT Message_State FROM MessagesTab WHERE json_extract(Message_Content, "
+                     "'$.message.local_msg_id') = 'own-" + std::to_string(n) + "'");
+    }
+    int64_t unread() {
+        return count("SELECT Has_Read FROM MessageSummaryTab WHERE UserId = 1 AND Local_UUID = '1001' AND "
+                     "Remote_UUID = '2002'");
+    }
+    // Writes of the `event` ("INSERT ON main.MessagesTab") refused as a full
+    // disk refuses them, on this connection only, until `allow`.
+    void refuse(const std::string& name, const std::string& event) {
+        ASSERT_TRUE(store->execSql("CREATE TEMP TRIGGER " + name + " BEFORE " + event +
+                                   " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }
+    void allow(const std::string& name) { ASSERT_TRUE(store->execSql("DROP TRIGGER temp." + name)); }
+    // New rows and the summary's read count refused.
+    void refuseWrites() {
+        refuse("refuseRows", "INSERT ON main.MessagesTab");
+        refuse("refuseReads", "UPDATE OF Has_Read ON main.MessageSummaryTab");
+    }
+    void takeWrites() {
+        allow("refuseRows");
+        allow("refuseReads");
+    }
+    // Bob's two texts, read, alice's answer and bob's third, on a full disk.
+    int32_t talkWhileFull() {
+        // The conversation's summary exists before the disk fills.
+        EXPECT_GT(store->saveReceivedMessage(fromBob(100)), 0);
+        refuseWrites();
+        store->saveReceivedMessage(fromBob(0));
+        store->saveReceivedMessage(fromBob(1));
+        EXPECT_FALSE(store->resetSummaryHasRead("1001", "2002"));
+        const int32_t ticket = send(0);
+        EXPECT_LT(ticket, 0) << "kept, not stored";
+        EXPECT_TRUE(store->updateSendMessageState(ticket, 2));
+        store->saveReceivedMessage(fromBob(2));
+        EXPECT_EQ(store->keptReceivedMessages(), 5u);
+        return ticket;
+    }
+    const std::vector<std::string> inOrder{"kept-100", "kept-0", "kept-1", "own-0", "kept-2"};
+    // Takes the notices, which would otherwise wait for a later test's listener.
+    NoticeRecorder notices;
+};
+
+TEST_F(OwnWriteKeepingTest, KeptInTheSessionAndStoredOnceThereIsRoom) {
+    const int32_t ticket = talkWhileFull();
+    EXPECT_TRUE(store->updateSendMessageStatus(ticket, 1, "200", "2002", "OK"));
+    // One more answer, deleted while kept: never stored.
+    EXPECT_TRUE(store->deleteEntireMessage(send(9)));
+    takeWrites();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(conversation(), inOrder);
+    EXPECT_EQ(ownState(0), 2);
+    EXPECT_EQ(unread(), 1) << "the texts read while kept stay read";
+    // The ticket names the row once written.
+    EXPECT_TRUE(store->updateSendMessageState(ticket, 4));
+    EXPECT_EQ(ownState(0), 4);
+    EXPECT_GT(send(1), 0) << "stored at once again";
+}
+
+TEST_F(OwnWriteKeepingTest, KeptAcrossARestartAndStoredOnceWithTheirStates) {
+    talkWhileFull();
+    store.reset();
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(conversation(), inOrder);
+    EXPECT_EQ(ownState(0), 2);
+    EXPECT_EQ(unread(), 1) << "the texts read while kept stay read";
+    store.reset();
+    store = openStore();
+    EXPECT_EQ(store->keptReceivedMessages(), 0u) << "nothing written twice";
+}
+
+
+TEST_F(OwnWriteKeepingTest, AGroupTextAndAGroupReadAreKeptAndStoredInTheirTurn) {
+    const auto groupText = [](const std::string& words) {
+        return plat::writeJson(plat::Value{{"message", {{"msg_type", 0}, {"togroupuuid", "grp-1234567890ab"},
+                                                        {"fromuserid", "1001"}, {"msg_content", words}}}});
+    };
+    ASSERT_GT(store->insertConfMessafeSummaryTab(std::nullopt, "grp-1234567890ab", 3), 0);
+    refuse("refuseGroupRows", "INSERT ON main.GroupMessageTab");
+    refuse("refuseGroupReads", "UPDATE OF Has_Read ON main.ConfMessageSummaryTab");
+    EXPECT_FALSE(store->resetConfMessageSummaryHasRead(std::nullopt, "grp-1234567890ab"));
+    EXPECT_FALSE(store->resetConfMessageSummaryHasRead(std::nullopt, "grp-1234567890ab"));
+    EXPECT_LT(store->saveSendGroupMessage(groupText("first")), 0);
+    EXPECT_LT(store->saveSendGroupMessage(groupText("second")), 0);
+    EXPECT_EQ(store->keptReceivedMessages(), 3u) << "the same read once";
+    allow("refuseGroupRows");
+    allow("refuseGroupReads");
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab WHERE UserId = 1 AND Message_State = 2"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupMessageTab WHERE json_extract(Message_Content, "
+                    "'$.message.msg_content') = 'first' AND ID < (SELECT ID FROM GroupMessageTab WHERE "
+                    "json_extract(Message_Content, '$.message.msg_content') = 'second')"), 1)
+        << "in the order sent";
+    EXPECT_EQ(store->getConfSummery(std::nullopt, "grp-1234567890ab"), 0);
+}
+
 }  // namespace
 }  // namespace storetest

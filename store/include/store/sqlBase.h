@@ -606,7 +606,17 @@ private:
     bool reopenIfWritableAgain();
 
     // ---- Received messages kept until the store takes them ----
-    enum class KeptKind { OneToOne, Group };
+    // Received texts, and the user's own writes the store refused with them:
+    // a text sent (its content in `message.messageBody`, to
+    // `message.remoteContact`), one sent to a group, and a conversation read
+    // (ReadMark; `own.type` 1 for a group's).
+    enum class KeptKind { OneToOne, Group, Sent, SentGroup, ReadMark };
+    struct OwnWrite {
+        std::optional<std::string> localUuid, remoteUuid, attachment, resultText;
+        int32_t type = 0, state = 1, resultCode = 1;
+        int64_t createTime = 0;
+        int32_t ticket = 0;  // the negative id saveSendMessage answered for it
+    };
     struct KeptMessage {
         KeptKind kind = KeptKind::OneToOne;
         int32_t owner = 0;
@@ -615,6 +625,9 @@ private:
         std::optional<int64_t> journalOffset;
         bool filesHandedOn = false;  // the file or card handler has it already
         bool readFromJournal = false;  // `message` is read from the journal when it is written
+        OwnWrite own;
+        // Journal records of its later states, marked written with it.
+        std::vector<int64_t> laterOffsets;
     };
     static std::optional<KeptMessage> keptFromRecord(const std::string& payload);
     void openReceivedJournal();
@@ -622,6 +635,7 @@ private:
     // Reads the next kJournalRecordsPerTurn of the journal's records into the
     // kept messages (all of them without a main loop).
     void readJournalRecords();
+    static plat::Value ownWriteRecordOf(const KeptMessage& kept);
     // Stores the message; nullopt when the store refused the write.
     std::optional<int32_t> storeReceivedMessage(const lumoroMessage& received, const ReceiveCallback& callback,
                                                 bool filesHandedOn);
@@ -630,6 +644,25 @@ private:
     void keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback, bool filesHandedOn,
                       bool refusedNow);
     bool keepsMessagesOf(int32_t owner) const;
+    // Keeps an own write behind what is kept already; answers its ticket.
+    int32_t keepOwnWrite(KeptMessage kept);
+    // Keeps a text sent; `behindKept`: it waits behind others, tried at once
+    // after them. Answers its row when written at once, else its ticket.
+    int32_t keepSent(KeptMessage kept, bool behindKept);
+    int32_t insertSentGroupRow(const std::string& messageJson, int32_t sentAt);
+    // A kept text deleted: dropped with its journal records (true), or, for a
+    // ticket written already, `rowId` becomes its row.
+    bool forgetKeptSent(int32_t& rowId);
+    // A journal record of the user's own writes: a kept write (true) or a later
+    // state of one already read, taken into it (false).
+    bool readOwnWriteRecord(const plat::Value& document, int64_t offset);
+    std::optional<int32_t> storeOwnWrite(const KeptMessage& kept);
+    // A conversation read the store refused, kept to be written in its turn
+    // (not again while the kept ones are being written).
+    void keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid, bool group);
+    // A kept text's new state (true), or the row its ticket was written to.
+    bool updateKeptSentState(int32_t& rowId, int32_t state, std::optional<int32_t> resultCode = std::nullopt,
+                             const std::optional<std::string>& resultText = std::nullopt);
     // After `seconds`, or after the current retry pause when negative.
     void retryKeptLater(double seconds = -1);
     // `journaled`: where the message that failed now went.
@@ -705,6 +738,8 @@ private:
     bool continueQueued_ = false;
     bool waitsBriefly_ = false;
     size_t writtenSinceFailing_ = 0;
+    int32_t nextTicket_ = -1;
+    std::unordered_map<int32_t, int32_t> ticketRows_;  // kept own texts written since
     std::atomic<bool> takesReceived_{true};
 
     // ---- Messages, history, groups and cameras (private) ----

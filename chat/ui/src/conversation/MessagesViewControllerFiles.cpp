@@ -435,7 +435,7 @@ void MessagesViewController::postDocument(const MessageTableItemPtr& item, lumMe
                                                                   message, kDocumentMessageType);
                         // Stored once the service took it: it is sent, not waiting,
                         // when the conversation is read from the store again.
-                        if (row > 0) rows->updateSendMessageState(row, kStoredSent);
+                        if (row != 0) rows->updateSendMessageState(row, kStoredSent);
                         item->setStoredRowId(row);
                         Notification::performData(WHATSUP_UPDATE);
                     }

@@ -26,7 +26,7 @@ OneToOneText OneToOneText::send(phoneCallCenter* telephony, sqlBase& store, cons
     else LUM_LOG_WARN("no telephony service: the text to %s is kept as failed", peer.c_str());
     if (!record) {
         sent.rowId = store.saveSendMessage(peer, localUuid, remoteUuid, peer, own, json, message, messageType);
-        if (sent.rowId > 0) store.updateSendMessageState(sent.rowId, kOneToOneStoredFailed);
+        if (sent.rowId != 0) store.updateSendMessageState(sent.rowId, kOneToOneStoredFailed);
         sent.state = kOneToOneStoredFailed;
         return sent;
     }
