@@ -1,6 +1,7 @@
 #include "store/sqlBase.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -99,6 +100,15 @@ bool sqlBase::reopenIfWritableAgain() {
     const int probe = ::open(databasePath_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (probe < 0) return false;
     ::close(probe);
+    // SQLite made its log and shared-memory files with the read-only file's
+    // mode: left so, every write fails on them although the store takes writes.
+    for (const char* beside : {"-wal", "-shm"}) {
+        const std::string file = databasePath_.string() + beside;
+        struct stat status {};
+        if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::access(file.c_str(), W_OK) != 0)
+            ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
+    }
     if (!connection_.open(databasePath_, kOpenFlags) || connection_.isReadOnly()) {
         if (!connection_.isOpen()) connection_.open(databasePath_, sql_open::kReadOnly);
         return false;
