@@ -295,6 +295,16 @@ TEST_F(JourneyTest, DocumentsPastSixteenMegabytesArriveWholeByThemselvesOrWhenDo
         const auto pixels = ScreenPixels::load(failedShot);
         return pixels && failedTextPixels(*pixels, *aliceWindow) > 40;
     }, 20)) << "the failed download is not told in its cell";
+    // With no notification service the program's own window tells it too; its OK takes it away.
+    const auto noticeShown = [&] { return !shownWindowIds(aliceScreen, "--name '^Document not saved$'").empty(); };
+    ASSERT_TRUE(waitFor(noticeShown, 20)) << alice.log();
+    EXPECT_TRUE(waitFor([&] {
+        if (const auto ids = shownWindowIds(aliceScreen, "--name '^Document not saved$'"); !ids.empty()) {
+            aliceScreen.wm.activate(ids.front());
+            testsupport::runCommand(aliceScreen.env() + "xdotool windowfocus --sync " + ids.front() + " key Return");
+        }
+        return waitFor([&] { return !noticeShown(); }, 2);
+    }, 20)) << alice.log();
     ASSERT_TRUE(storeSealedDocument(*org.organisation, remote, kBob.phone, document));
     ASSERT_TRUE(clickDownload(lowestLink("journey-large-documents-failed-link.png"))) << alice.log();
     ASSERT_TRUE(alice.waitForLog("is saved as " + (received / "gone.pdf").string(), 60)) << alice.log();
