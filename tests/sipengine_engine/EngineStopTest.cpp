@@ -20,6 +20,7 @@
 #include "sipengine/engine/UserAgent.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/SilentSoundDevices.h"
+#include "testsupport/TestEnvironment.h"
 
 using namespace lumoro;
 using namespace enginetest;
@@ -73,10 +74,17 @@ TEST(EngineStop, EveryThreadTheSignInStartedEndsWithin100Milliseconds) {
                        "UDP", port.c_str(), ""),
               0);
     ASSERT_TRUE(EngineRecorder::shared().waitFor("onRegisterStatus", 1, "200", nullptr, 10)) << kamailio.log();
-    const auto started = bornSince(before, threads());
     ASSERT_EQ(log_writter_thread_running(), 1);
-    int keepAlive = 0;  // the tick and the log writer (a thread names itself once it runs)
-    for (const auto& [id, name] : started) keepAlive += name == "keepalivethread";
+    // The tick and the log writer: a thread names itself once it runs, which
+    // a loaded machine may not have let it do yet.
+    std::map<pid_t, std::string> started;
+    int keepAlive = 0;
+    testsupport::waitFor([&] {
+        started = bornSince(before, threads());
+        keepAlive = 0;
+        for (const auto& [id, name] : started) keepAlive += name == "keepalivethread";
+        return keepAlive >= 1;
+    }, 10);
     EXPECT_GE(keepAlive, 1) << names(started);
 
     // Each waiting thread on its own: told to stop in the middle of its wait.
