@@ -573,7 +573,10 @@ TEST_F(ProcessStoreSafetyTest, ASecondCopyOnTheSameDataFolderHandsOverOrIsRefuse
         AppRun third(LUMORO_APP_PATH, {}, home, x.display(), otherRuntime.string());
         ASSERT_TRUE(third.waitForLog("the already-running alert is shown", 30)) << third.log();
         shoot("process-second-copy-refused.png");
-        EXPECT_TRUE(closeAlertWithReturn("Lumoro Phone is already running")) << third.log();
+        // Its only window, of a process started in the background while the
+        // user worked in the first copy: the window manager may leave the
+        // keyboard where it was, so it is clicked to the front first.
+        EXPECT_TRUE(dismissAlert("Lumoro Phone is already running")) << third.log();
         EXPECT_EQ(third.wait(20), 1) << third.log();
         EXPECT_EQ(third.log().find("local store ready"), std::string::npos) << "it never opened the store";
     }
