@@ -95,6 +95,11 @@ TEST_F(ConnectionBannerStateTest, BackDuringACallLeavesTheCallsState) {
     open();
     ASSERT_TRUE(bannerGone());
     screen->setBannerState(Banner::VoiceChat);
+    // A registration's moment offline (registering, then registered at once)
+    // gives the call's bar back, not "connected", which would hide it.
+    link->become(Banner::Connecting);
+    link->become(Banner::Connected);
+    EXPECT_EQ(banner->state(), Banner::VoiceChat);
     link->become(Banner::WaitingNetwork);
     EXPECT_EQ(banner->state(), Banner::WaitingNetwork) << "the loss is told over the call";
     screen->setBannerState(Banner::VideoChat);

@@ -84,8 +84,12 @@ void MessagesViewController::showConnectionState(int32_t state) {
     auto shown = banner();
     if (!shown) return;
     using Banner = ConnectionStatusViewControllerView;
+    const bool inCall = callBannerState_ == Banner::VoiceChat || callBannerState_ == Banner::VideoChat;
     if (state != Banner::Connected) {
         shown->setState(state);
+    } else if (inCall) {
+        // Back online during a call: its bar again, not "connected".
+        if (shown->state() != callBannerState_) shown->setState(callBannerState_);
     } else if (before != Banner::Connected &&
                (shown->state() == Banner::Connecting || shown->state() == Banner::WaitingNetwork)) {
         shown->setState(Banner::Connected);
@@ -94,6 +98,9 @@ void MessagesViewController::showConnectionState(int32_t state) {
 
 void MessagesViewController::setBannerState(int32_t state) {
     using Banner = ConnectionStatusViewControllerView;
+    // What the call screens want shown, kept for when the phone comes back
+    // online: a registration's moment offline must not take a call's bar.
+    callBannerState_ = state;
     auto shown = banner();
     if (!shown) {
         LUM_LOG_INFO("connection banner state %d", state);

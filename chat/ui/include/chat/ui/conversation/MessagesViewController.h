@@ -543,6 +543,7 @@ private:
     std::shared_ptr<BlockAlert> lastAlert_;
     std::shared_ptr<ConnectionStatusHost> bannerHost_;
     int32_t connectionState_ = 1;  // ConnectionStatusViewControllerView::Connected
+    int32_t callBannerState_ = 1;  // the last state the call screens set
     std::shared_ptr<void> connectionWatch_;
     void watchConnection();
     void buildTopBars(unsigned barMask);
