@@ -263,5 +263,40 @@ TEST_F(PushTest, FramesThatAreNoTextAreDroppedAndTheChannelGoesOn) {
     EXPECT_TRUE(log.contains("The push socket failed"));
 }
 
+// Closed for now (the store takes no more), the channel still hands on every
+// frame the service wrote before it saw the close: what is on its way when
+// the close goes out arrives before the service's answer to it, and the
+// service keeps the rest for the offline list. Nothing is in neither place.
+TEST_F(PushTest, ClosedForNowEveryFrameTheServiceWroteIsHandedOnAndTheRestKept) {
+    openAndWait();
+    const std::string words(4000, 'w');
+    size_t posted = 0;
+    const auto post = [&] {
+        const plat::Value message = {{"msg_type", 0}, {"msg_content", words}, {"local_msg_id", "n-" + std::to_string(posted++)}};
+        return chat.postToUser("7889000001", kPhone, plat::writeJson(plat::Value{{"message", message}}));
+    };
+    while (posted < 100) ASSERT_TRUE(post());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() >= 1; }));
+    channel->closeForNow();
+    // Posting on while the close is on its way: frames go out until the service sees it.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
+    for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
+    const auto accounted = [&] { return received.count() + chat.keptMessages(kPhone); };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
+        << received.count() << " handed on, " << chat.keptMessages(kPhone) << " kept of " << posted;
+    std::vector<std::string> ids;
+    for (const std::string& text : received.texts())
+        if (const auto frame = plat::readJson(text)) ids.push_back(frame->at("message").value("local_msg_id", ""));
+    for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "handed on in order";
+    const plat::Value offline = chat.takeOfflineMessages(kPhone);
+    ASSERT_TRUE(offline.is_array());
+    for (size_t n = 0; n < offline.size(); ++n) {
+        const plat::Value content = plat::readJson(offline[n].value("content", "")).value_or(plat::Value::object());
+        ASSERT_EQ(content.value("message", plat::Value::object()).value("local_msg_id", ""), "n-" + std::to_string(ids.size() + n))
+            << "the rest kept, in order";
+    }
+    EXPECT_EQ(ids.size() + offline.size(), posted);
+}
+
 }  // namespace
 }  // namespace pushtest

@@ -16,10 +16,13 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <array>
 #include <chrono>
 #include <deque>
+#include <random>
 #include <thread>
 
+#include "CountedWriteStream.h"
 #include "platform/core/ThreadName.h"
 
 namespace lumoro {
@@ -55,6 +58,16 @@ private:
     asio::executor_work_guard<asio::io_context::executor_type> work_;
 };
 
+// A client's close frame (normal closure, 1000), masked as a client's frames are.
+std::array<unsigned char, 8> closeFrame() {
+    std::array<unsigned char, 8> frame{0x88, 0x82, 0, 0, 0, 0, 0x03, 0xE8};
+    std::random_device random;
+    for (size_t i = 0; i < 4; ++i) frame[2 + i] = static_cast<unsigned char>(random());
+    frame[6] ^= frame[2];
+    frame[7] ^= frame[3];
+    return frame;
+}
+
 bool printableTarget(const std::string& target) {
     if (target.empty() || target.front() != '/') return false;
     for (unsigned char c : target) {
@@ -69,7 +82,8 @@ public:
         : address_(std::move(address)),
           reports_(std::move(reports)),
           tls_(ssl::context::tls_client),
-          resolver_(IoThread::context()) {}
+          resolver_(IoThread::context()),
+          closeTimer_(IoThread::context()) {}
 
     void start(const std::string& caFile) {
         asio::post(IoThread::context(), [self = shared_from_this(), caFile] { self->begin(caFile); });
@@ -98,7 +112,10 @@ public:
     }
 
 private:
-    using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+    using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+    using Stream = websocket::stream<CountedWriteStream<TlsStream>>;
+
+    TlsStream& tls() { return stream_->next_layer().next_layer(); }
 
     void begin(const std::string& caFile) {
         if (ended_) return;
@@ -125,7 +142,7 @@ private:
     // The certificate must name the host: its IP address, or its DNS name
     // (also sent as the server name).
     bool checkServerName() {
-        SSL* handle = stream_->next_layer().native_handle();
+        SSL* handle = tls().native_handle();
         X509_VERIFY_PARAM* param = SSL_get0_param(handle);
         ErrorCode notAnAddress;
         asio::ip::make_address(address_.host, notAnAddress);
@@ -141,7 +158,7 @@ private:
         tcpLayer.expires_after(kConnectTimeout);
         tcpLayer.async_connect(found, [self = shared_from_this()](const ErrorCode& error, const tcp::endpoint&) {
             if (error) return self->fail("the service cannot be reached: " + error.message());
-            self->stream_->next_layer().async_handshake(ssl::stream_base::client, [self](const ErrorCode& error) {
+            self->tls().async_handshake(ssl::stream_base::client, [self](const ErrorCode& error) {
                 if (error) return self->fail("the service's certificate is refused: " + error.message());
                 self->upgrade();
             });
@@ -174,7 +191,7 @@ private:
     }
 
     void writeNext() {
-        if (writing_ || outgoing_.empty() || ended_) return;
+        if (writing_ || outgoing_.empty() || ended_ || state_ != Open) return;
         writing_ = true;
         stream_->binary(outgoing_.front().first);
         stream_->async_write(asio::buffer(outgoing_.front().second),
@@ -230,6 +247,7 @@ private:
         state_ = Closed;
         if (ended_) return;
         ended_ = true;
+        if (closing_) return endClosing();
         if (error == websocket::error::closed) {
             const websocket::close_reason& reason = stream_->reason();
             if (reports_.closed) reports_.closed(static_cast<int>(reason.code), std::string(reason.reason.data(), reason.reason.size()), true);
@@ -245,22 +263,47 @@ private:
         if (reports_.failed) reports_.failed(why);
     }
 
+    // Beast's own close would read on to the server's answer and drop every
+    // frame on the way; the server counts those as delivered. So the close
+    // frame goes out by hand, between Beast's writes, and the reading goes on:
+    // the frames come before the answer and are handed on, and the answer
+    // ends the read. A server that does not answer is cut off.
     void closeNow() {
         const bool wasOpen = state_ == Open && !ended_;
-        ended_ = true;
         if (!wasOpen) {
+            ended_ = true;
             ErrorCode ignored;
             resolver_.cancel();
             if (stream_) beast::get_lowest_layer(*stream_).socket().close(ignored);
             state_ = Closed;
             return;
         }
+        if (closing_) return;
+        closing_ = true;
         state_ = Closing;
-        stream_->async_close(websocket::close_code::normal, [self = shared_from_this()](const ErrorCode&) {
-            ErrorCode ignored;
-            beast::get_lowest_layer(*self->stream_).socket().close(ignored);
-            self->state_ = Closed;
+        if (!outgoing_.empty()) outgoing_.erase(outgoing_.begin() + (writing_ ? 1 : 0), outgoing_.end());
+        stream_->next_layer().whenNotWriting([self = shared_from_this()] { self->sendCloseFrame(); });
+        closeTimer_.expires_after(kCloseTimeout);
+        closeTimer_.async_wait([self = shared_from_this()](const ErrorCode& error) {
+            if (!error && !self->ended_) self->endClosing();
         });
+    }
+
+    void sendCloseFrame() {
+        if (ended_) return;
+        const auto frame = closeFrame();
+        ErrorCode error;
+        asio::write(tls(), asio::buffer(frame), error);
+        stream_->next_layer().holdBackCloseFrames();
+        if (error) endClosing();
+    }
+
+    void endClosing() {
+        ended_ = true;
+        state_ = Closed;
+        closeTimer_.cancel();
+        ErrorCode ignored;
+        beast::get_lowest_layer(*stream_).socket().close(ignored);
     }
 
     Address address_;
@@ -276,6 +319,8 @@ private:
     std::deque<std::pair<bool, std::string>> outgoing_;  // (binary, bytes); the front one is being written
     bool writing_ = false;
     bool ended_ = false;  // closed by us, or ended with a report: nothing more is reported
+    bool closing_ = false;  // our close frame is out or on its way: only frames are reported until the answer
+    asio::steady_timer closeTimer_;
     std::atomic<ReadyState> state_{Connecting};
 };
 

@@ -338,7 +338,8 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
                 std::lock_guard guard(self->mutex);
                 if (error == websocket::error::closed) ++self->closeFrames;
                 socket->closed = true;
-                self->keepUnwritten(*socket);
+                // A frame being written is older than those queued: they are kept behind it when it ends.
+                if (!socket->writing) self->keepUnwritten(*socket);
                 return;
             }
             {
@@ -366,9 +367,9 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         socket->ws->binary(held->binary);
         socket->ws->async_write(asio::buffer(held->bytes), [self = shared_from_this(), socket, held](const ErrorCode& error, size_t) {
             socket->writing = false;
-            if (!error) return self->write(socket);
+            if (!error && !socket->closed) return self->write(socket);
             std::lock_guard guard(self->mutex);
-            if (held->delivered) socket->outgoing.push_front(std::move(*held));
+            if (error && held->delivered) socket->outgoing.push_front(std::move(*held));
             self->keepUnwritten(*socket);
         });
     }
@@ -387,7 +388,7 @@ struct ChatService::Impl : std::enable_shared_from_this<ChatService::Impl> {
         asio::post(io, [self = shared_from_this(), socket, frame = OutgoingFrame{binary, std::move(bytes), std::move(delivered)}]() mutable {
             {
                 std::lock_guard guard(self->mutex);
-                if (socket->closed) {
+                if (socket->closed && !socket->writing) {
                     // Closed meanwhile: kept as if no socket had been open.
                     if (frame.delivered) self->kept[socket->phone].push_back(std::move(*frame.delivered));
                     return;

@@ -2,7 +2,9 @@
 // One client WebSocket over TLS ("wss://host[:port]/path?query"). All its
 // work runs on the push I/O thread, one thread for every connection of the
 // process; its reports are called there too, so a receiver moves them to
-// its own queue. Once `close` is asked for, nothing more is reported.
+// its own queue. Once `close` is asked for, nothing more is reported but the
+// text frames the server sent before it saw the close (they are read up to
+// its answer, 10 s at most).
 //
 // The server's certificate must chain to the given CA file (the system's
 // trust store when it is empty) and name the host (or its IP address).
