@@ -381,12 +381,7 @@ inline std::optional<std::array<int, 4>> geometryOf(const std::string& shellOutp
 
 // The ids of the shown windows that an xdotool search names (its words after "search --onlyvisible").
 inline std::vector<std::string> shownWindowIds(const testsupport::Xvfb& screen, const std::string& search) {
-    const auto found = testsupport::runCommand(screen.env() + "xdotool search --onlyvisible " + search + " 2>/dev/null");
-    std::vector<std::string> ids;
-    std::istringstream words(found.output);
-    for (std::string id; words >> id;)
-        if (id.find_first_not_of("0123456789") == std::string::npos) ids.push_back(id);
-    return ids;
+    return testsupport::windowIdsFound(screen.display(), "--onlyvisible " + search);
 }
 
 // The id of a shown window of exactly that size on that screen, of any
@@ -459,8 +454,7 @@ protected:
         else xdotool("windowraise " + id);
     }
     size_t shownWindows() const {
-        const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
-        return static_cast<size_t>(std::count(found.begin(), found.end(), '\n'));
+        return shownWindowIds(x, "--class '.'").size();
     }
 
     // The login or main window: the largest of the program's (the call
@@ -468,9 +462,7 @@ protected:
     std::optional<std::array<int, 4>> largestWindow(std::string* windowId) const {
         std::optional<std::array<int, 4>> largest;
         testsupport::waitFor([&] {
-            const auto ids = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name '^Lumoro Phone$' 2>/dev/null");
-            std::istringstream list(ids.output);
-            for (std::string id; list >> id;) {
+            for (const std::string& id : shownWindowIds(x, "--name '^Lumoro Phone$'")) {
                 const auto g = testsupport::windowGeometryOf(x.display(), id);
                 if (!g || (largest && (*g)[2] * (*g)[3] <= (*largest)[2] * (*largest)[3])) continue;
                 largest = g;
@@ -593,8 +585,7 @@ protected:
     bool closeAlertWithReturn(const std::string& titled, double seconds = 20) const {
         const std::string pattern = "'^" + titled + "$'";
         const auto shown = [&] {
-            return !testsupport::runCommand(x.env() + "xdotool search --onlyvisible --name " + pattern + " 2>/dev/null")
-                        .output.empty();
+            return !shownWindowIds(x, "--name " + pattern).empty();
         };
         if (!testsupport::waitFor(shown, seconds)) return false;
         std::string focused;
@@ -906,9 +897,7 @@ protected:
     static std::vector<NamedWindow> windowsNamedOn(const testsupport::Xvfb& screen, const std::string& pattern) {
         const std::regex wanted(pattern);
         std::vector<NamedWindow> named;
-        const auto found = testsupport::runCommand(screen.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
-        std::istringstream ids(found.output);
-        for (std::string id; ids >> id;) {
+        for (const std::string& id : shownWindowIds(screen, "--class 'lumoro'")) {
             std::string name = testsupport::runCommand(screen.env() + "xdotool getwindowname " + id + " 2>/dev/null").output;
             while (!name.empty() && name.back() == '\n') name.pop_back();
             if (!std::regex_match(name, wanted)) continue;

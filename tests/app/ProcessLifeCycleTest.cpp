@@ -66,9 +66,7 @@ protected:
     // Gives the call window (600 points wide) the keyboard.
     bool focusCallWindow() const {
         return waitFor([&] {
-            const auto ids = runCommand(x.env() + "xdotool search --onlyvisible --name '^Lumoro Phone$' 2>/dev/null");
-            std::istringstream list(ids.output);
-            for (std::string id; list >> id;) {
+            for (const std::string& id : shownWindowIds(x, "--name '^Lumoro Phone$'")) {
                 const auto g = testsupport::windowGeometryOf(x.display(), id);
                 if (!g || (*g)[2] != 600) continue;
                 xdotool("windowfocus --sync " + id);
@@ -140,14 +138,13 @@ TEST_F(LifeCycleProcessTest, OnBreakFromTheStatusMenuIsSentAndShown) {
     std::string mainId;
     const auto window = largestWindow(&mainId);
     ASSERT_TRUE(window);
-    const std::string before = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
+    std::string before;
+    for (const std::string& id : shownWindowIds(x, "--class '.'")) before += id + "\n";
     std::optional<std::array<int, 4>> popover;
     ASSERT_TRUE(waitFor([&] {
         clickInWindow(*window, kStatusButtonX, kStatusButtonY);
         return waitFor([&] {
-            const auto now = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
-            std::istringstream ids(now);
-            for (std::string id; ids >> id;) {
+            for (const std::string& id : shownWindowIds(x, "--class '.'")) {
                 if (before.find(id) != std::string::npos) continue;
                 const auto g = testsupport::windowGeometryOf(x.display(), id);
                 if (g && (*g)[3] >= 3 * 36) popover = g;

@@ -27,9 +27,7 @@ using testsupport::waitFor;
 // The shown windows whose top left corner is within a few pixels of (x, y).
 std::vector<std::array<int, 4>> windowGeometriesAt(const testsupport::Xvfb& x, int left, int top) {
     std::vector<std::array<int, 4>> found;
-    std::istringstream ids(
-        testsupport::runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output);
-    for (std::string id; ids >> id;) {
+    for (const std::string& id : shownWindowIds(x, "--class '.'")) {
         const auto g = testsupport::windowGeometryOf(x.display(), id);
         if (g && std::abs((*g)[0] - left) <= 4 && std::abs((*g)[1] - top) <= 4) found.push_back(*g);
     }

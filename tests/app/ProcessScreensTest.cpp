@@ -57,9 +57,7 @@ protected:
     }
     // A shown window of the program of that size (popovers have no title).
     std::optional<std::array<int, 4>> windowOfSize(int width, int height) const {
-        const auto found = runCommand(x.env() + "xdotool search --onlyvisible --class 'lumoro' 2>/dev/null");
-        std::istringstream ids(found.output);
-        for (std::string id; ids >> id;) {
+        for (const std::string& id : shownWindowIds(x, "--class 'lumoro'")) {
             const auto g = testsupport::windowGeometryOf(x.display(), id);
             if (g && (*g)[2] == width && (*g)[3] == height) return g;
         }

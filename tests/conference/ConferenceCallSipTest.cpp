@@ -142,6 +142,14 @@ TEST_F(ConferenceCallTest, TheOwnersStartReservesUpdatesDialsOutNoticesAndCallsT
     ASSERT_TRUE(waitFor("ConferenceMessage"));
     EXPECT_TRUE(screen->mIsAudioStarted);
     EXPECT_GE(screen->mCallId, 0);
+    // The two dial-outs and the join notice go out side by side: any may arrive last.
+    const auto dialOuts = [&] {
+        const auto all = service->requests();
+        return std::count_if(all.begin(), all.end(), [](const auto& request) {
+            return request.path.find("/makecall/") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(uitest::pumpUntil([&] { return dialOuts() >= 2; }, 10)) << dialOuts();
 
     EXPECT_EQ(requestsAt("conference").size(), 1u) << "one room for one start";
     auto reservation = requestsAt("conference").at(0);

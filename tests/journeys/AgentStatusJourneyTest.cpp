@@ -48,12 +48,12 @@ protected:
     // Opens the status menu; its geometry.
     std::optional<std::array<int, 4>> openStatusMenu(const std::array<int, 4>& window) {
         std::optional<std::array<int, 4>> menu;
-        const std::string before = runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output;
+        std::string before;
+        for (const std::string& id : shownWindowIds(x, "--class '.'")) before += id + "\n";
         waitFor([&] {
             clickInWindow(window, kStatusButtonX, kStatusButtonY);
             return waitFor([&] {
-                std::istringstream ids(runCommand(x.env() + "xdotool search --onlyvisible --class '.' 2>/dev/null").output);
-                for (std::string id; ids >> id;) {
+                for (const std::string& id : shownWindowIds(x, "--class '.'")) {
                     if (before.find(id) != std::string::npos) continue;
                     const auto g = testsupport::windowGeometryOf(x.display(), id);
                     if (g && (*g)[3] >= 3 * 36) menu = g;

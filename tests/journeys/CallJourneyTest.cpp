@@ -185,6 +185,13 @@ protected:
                 found.emplace_back(id, *g);
         return found;
     }
+    // Every window of the run, as the X server has it.
+    std::string windowsReport(const AppRun& app) const {
+        std::string report;
+        for (const std::string& id : testsupport::windowIdsFound(x.display(), "--all --pid " + std::to_string(app.pid()) + " --class '.'"))
+            report += testsupport::runCommand(x.env() + "xwininfo -id " + id + " | grep -E 'xwininfo|Width|Height|Map State'").output;
+        return report;
+    }
     // The run's shown prompt, empty when none.
     std::string promptOf(const AppRun& app) const {
         for (const std::string& id : shownWindowIds(x, "--all --pid " + std::to_string(app.pid()) + " --class '.'"))
@@ -510,7 +517,7 @@ TEST_F(CallJourneyTest, ACrmsBlindTransferHandsTheCallToTheTargetOrLeavesItWhenT
     const std::string refused = controlGet("/transfer?transferNum=5550199");
     EXPECT_NE(refused.find(R"("header":301,"value":"Transfer failed: 404)"), std::string::npos) << refused << alice.log();
     EXPECT_TRUE(bob.waitForLog("the transfer's call", 5)) << bob.log();
-    EXPECT_EQ(callWindowsOf(alice).size(), 1u) << "alice's call with bob went";
+    EXPECT_EQ(callWindowsOf(alice).size(), 1u) << "alice's call with bob went\n" << windowsReport(alice) << alice.log();
     EXPECT_TRUE(waitFor([&] { return callWindowsOf(bob).size() == 1; }, 10)) << "bob's calls\n" << bob.log();
     EXPECT_EQ(bob.log().find("Connection confirmed with remote number5550199"), std::string::npos);
     EXPECT_TRUE(alice.waitForLog("the transfer of the call with " + kBob.phone + " failed", 5)) << alice.log();

@@ -88,9 +88,9 @@ protected:
     }
     std::string windowId(bool shownOnly = true)
     {
-        auto r = testsupport::runCommand(x.env() + "xdotool search " + (shownOnly ? "--onlyvisible " : "") +
-                                         "--name '^Lumoro video$' 2>/dev/null");
-        return r.output.substr(0, r.output.find('\n'));
+        const auto ids = testsupport::windowIdsFound(x.display(), std::string(shownOnly ? "--onlyvisible " : "") +
+                                                                  "--name '^Lumoro video$'");
+        return ids.empty() ? std::string() : ids.front();
     }
     // The window exists, mapped or not.
     std::string madeWindowId() { return windowId(false); }
@@ -555,8 +555,8 @@ protected:
             << error;
         std::string id;
         waitFor([&] {
-            const auto found = testsupport::runCommand(x.env() + "xdotool search --onlyvisible --classname '^holder$' 2>/dev/null");
-            id = found.output.substr(0, found.output.find('\n'));
+            const auto found = testsupport::windowIdsFound(x.display(), "--onlyvisible --classname '^holder$'");
+            id = found.empty() ? std::string() : found.front();
             return !id.empty() && testsupport::focusedWindowOn(x.display()) == id;
         }, 15);
         if (dialog && !id.empty())

@@ -1,6 +1,7 @@
 #include "testsupport/WindowGeometry.h"
 
 #include <regex>
+#include <sstream>
 
 #include "testsupport/TestEnvironment.h"
 
@@ -51,6 +52,20 @@ std::optional<WindowGeometry> focusedGeometryOn(const std::string& display) {
     const std::string id = focusedWindowOn(display);
     if (id.empty()) return std::nullopt;
     return windowGeometryOf(display, id);
+}
+
+std::vector<std::string> windowIdsFound(const std::string& display, const std::string& words) {
+    constexpr int kTries = 10;
+    CommandResult found;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        found = runCommand("DISPLAY=" + display + " xdotool search " + words + " 2>&1");
+        if (found.output.find("X Error of failed request") == std::string::npos) break;
+    }
+    std::vector<std::string> ids;
+    std::istringstream lines(found.output);
+    for (std::string line; std::getline(lines, line);)
+        if (onlyDigits(line)) ids.push_back(line);
+    return ids;
 }
 
 }  // namespace testsupport

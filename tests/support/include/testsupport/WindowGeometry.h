@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,5 +25,9 @@ std::optional<std::array<int, 4>> frameExtentsOf(const std::string& display, con
 std::optional<WindowGeometry> focusedGeometryOn(const std::string& display);
 // The id of the window holding the focus (decimal), empty when none.
 std::string focusedWindowOn(const std::string& display);
+// The ids (decimal) that `xdotool search <words>` finds on `display`. A
+// window closing while xdotool walks the tree ends it with an X error and
+// a part of the list; such a search is made again.
+std::vector<std::string> windowIdsFound(const std::string& display, const std::string& words);
 
 }  // namespace testsupport
