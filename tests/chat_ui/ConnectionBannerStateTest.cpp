@@ -111,5 +111,25 @@ TEST_F(ConnectionBannerStateTest, BackDuringACallLeavesTheCallsState) {
     EXPECT_TRUE(bannerGone());
 }
 
+// A call placed while the banner slides out (just after an opening's
+// "connected"): the call's bar comes in and stays; the slide out, ending
+// after it, neither hides the banner nor gives the list its full height.
+TEST_F(ConnectionBannerStateTest, ACallsBarShownWhileTheBannerSlidesOutStays) {
+    auto banner = screen->banner();
+    ASSERT_TRUE(banner);
+    link->become(Banner::Connected);
+    open();
+    const double height = screen->view()->bounds().height();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return banner->frame().minY() >= height; }, 15)) << "the banner leaves";
+    ASSERT_TRUE(bannerShown()) << "still sliding out";
+    screen->setBannerState(Banner::VoiceChat);
+    const double underTheBar = height - screen->lastBottomOffsetY() - 20;
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen->scrollView()->frame().height() == underTheBar; }, 5))
+        << screen->scrollView()->frame().height() << " for " << underTheBar;
+    EXPECT_TRUE(bannerShown());
+    EXPECT_EQ(banner->state(), Banner::VoiceChat);
+    EXPECT_EQ(banner->frame().minY(), height - 20);
+}
+
 }  // namespace
 }  // namespace chatuitest

@@ -1,6 +1,8 @@
 #include "uikit/text/ViewFrameAnimation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,14 +15,27 @@ struct FrameChange {
     std::weak_ptr<plat::View> view;
     plat::Size from;
     plat::Size to;
+    const plat::View* key = nullptr;  // the view's place in newestGroupOf, also once it is gone
+    uint64_t group = 0;
 };
 
 std::vector<FrameChange>* gOpenGroup = nullptr;
+uint64_t gGroups = 0;
+
+// The newest group that changes each view's size: a group begun while an
+// older one still moves the same view takes it over, so the older one's
+// last steps and its end do not pull the view back.
+std::map<const plat::View*, uint64_t>& newestGroupOf() {
+    static auto* const groups = new std::map<const plat::View*, uint64_t>();
+    return *groups;
+}
 
 void applyProgress(const std::vector<FrameChange>& changes, double p) {
     for (const auto& change : changes) {
         auto view = change.view.lock();
         if (!view) continue;
+        const auto newest = newestGroupOf().find(change.key);
+        if (newest != newestGroupOf().end() && newest->second != change.group) continue;
         plat::Size size{change.from.width + (change.to.width - change.from.width) * p,
                         change.from.height + (change.to.height - change.from.height) * p};
         view->setFrameSize(size);
@@ -47,7 +62,12 @@ public:
     GroupEnd(plat::LayerPtr clockLayer, std::function<void()> completion)
         : clockLayer_(std::move(clockLayer)), completion_(std::move(completion)) {}
     void animationDidStop(plat::Animation& animation, bool) override {
-        applyProgress(static_cast<FrameTicker&>(animation).changes(), 1.0);
+        const auto& changes = static_cast<FrameTicker&>(animation).changes();
+        applyProgress(changes, 1.0);
+        for (const auto& change : changes) {
+            const auto newest = newestGroupOf().find(change.key);
+            if (newest != newestGroupOf().end() && newest->second == change.group) newestGroupOf().erase(newest);
+        }
         auto completion = std::move(completion_);
         completion_ = nullptr;
         if (completion) completion();
@@ -68,7 +88,7 @@ void ViewFrameAnimation::setFrameSize(plat::View& view, plat::Size size) {
         view.setFrameSize(size);
         return;
     }
-    gOpenGroup->push_back({view.weak_from_this(), view.frame().size, size});
+    gOpenGroup->push_back({view.weak_from_this(), view.frame().size, size, &view});
 }
 
 void ViewFrameAnimation::runAnimationGroup(double duration, plat::TimingFunction timing,
@@ -78,6 +98,11 @@ void ViewFrameAnimation::runAnimationGroup(double duration, plat::TimingFunction
     gOpenGroup = &collected;
     if (changes) changes();
     gOpenGroup = outer;
+    const uint64_t group = ++gGroups;
+    for (FrameChange& change : collected) {
+        change.group = group;
+        newestGroupOf()[change.key] = group;
+    }
 
     auto clock = plat::Layer::make();
     auto ticker = std::make_shared<FrameTicker>(std::move(collected));

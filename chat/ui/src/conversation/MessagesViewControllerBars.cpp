@@ -166,6 +166,7 @@ void MessagesViewController::hideTopInfoView(bool animated) {
 
 void MessagesViewController::showConnectionController(bool animated) {
     LUM_LOG_INFO("the connection banner comes in over the list");
+    ++bannerMoves_;
     hideTopInfoView(false);
     auto shown = connectionController_;
     shown->setAlphaValue(0);
@@ -184,12 +185,14 @@ void MessagesViewController::hideConnectionController(bool animated) {
     shown->setHidden(false);
     const double height = view()->bounds().height();
     std::weak_ptr<MessagesViewController> weak = std::static_pointer_cast<MessagesViewController>(shared_from_this());
+    const uint64_t move = ++bannerMoves_;
     slideBars(animated, [&] {
         shown->setFrameOrigin({0, height});
         shown->setAlphaValue(0);
-    }, 0, [weak, animated] {
+    }, 0, [weak, animated, move] {
         auto self = weak.lock();
-        if (!self) return;
+        // Shown again while it slid out (a call placed just after an opening): it stays.
+        if (!self || self->bannerMoves_ != move) return;
         self->connectionController_->setHidden(true);
         auto bar = self->messagesTopInfoView();
         if (bar && bar->isShown()) self->showTopInfoView(animated);

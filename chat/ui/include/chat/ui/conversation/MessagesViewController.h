@@ -544,6 +544,7 @@ private:
     std::shared_ptr<ConnectionStatusHost> bannerHost_;
     int32_t connectionState_ = 1;  // ConnectionStatusViewControllerView::Connected
     int32_t callBannerState_ = 1;  // the last state the call screens set
+    uint64_t bannerMoves_ = 0;     // each show and hide of the banner; a slide's end acts only if it was the last
     std::shared_ptr<void> connectionWatch_;
     void watchConnection();
     void buildTopBars(unsigned barMask);
