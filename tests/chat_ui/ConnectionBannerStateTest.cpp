@@ -131,5 +131,37 @@ TEST_F(ConnectionBannerStateTest, ACallsBarShownWhileTheBannerSlidesOutStays) {
     EXPECT_EQ(banner->frame().minY(), height - 20);
 }
 
+// The call's bar belongs to the conversation it was placed from: another
+// opened meanwhile says "connected" (and hides it), the call's opened again
+// shows the bar again, and the call's end takes it away.
+TEST_F(ConnectionBannerStateTest, TheCallsBarComesBackWithItsConversation) {
+    auto banner = screen->banner();
+    ASSERT_TRUE(banner);
+    link->become(Banner::Connected);
+    open();
+    screen->setBannerState(Banner::VoiceChat);
+    ASSERT_EQ(banner->state(), Banner::VoiceChat);
+    UsersManager::sharedManager().add({TL_userContact::create(kContact + 1, "Otto", "Other", 0, "7881000505", nullptr,
+                                                              TL_userStatusOffline::create(1))});
+    screen->setCurrentConversation(TL_conversation::create(TL_peerUser::create(kContact + 1), 0, 0, chatstoretest::kNow,
+                                                           nullptr, 0, 0, chatstoretest::kNow));
+    settle();
+    EXPECT_EQ(banner->state(), Banner::Connected);
+    EXPECT_TRUE(bannerGone());
+    link->become(Banner::Connecting);
+    link->become(Banner::Connected);
+    EXPECT_EQ(banner->state(), Banner::Connected) << "a moment offline brings no call's bar here";
+    EXPECT_TRUE(bannerGone());
+    open();
+    EXPECT_EQ(banner->state(), Banner::VoiceChat);
+    EXPECT_TRUE(bannerShown());
+    open();
+    EXPECT_EQ(banner->state(), Banner::VoiceChat) << "opened twice";
+    screen->setBannerState(Banner::Updated);
+    EXPECT_TRUE(bannerGone());
+    open();
+    EXPECT_EQ(banner->state(), Banner::Connected) << "the call is over";
+}
+
 }  // namespace
 }  // namespace chatuitest

@@ -6,6 +6,7 @@
 // list the height left under what is shown, the open search bar included.
 // Sizes slide over 0.3 s; origins and the banner's alpha are set at once.
 
+#include "chat/engine/DialogExtensions.h"
 #include "chat/ui/conversation/ConnectionStateSource.h"
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
 #include "chat/ui/conversation/MessagesTopInfoView.h"
@@ -84,7 +85,7 @@ void MessagesViewController::showConnectionState(int32_t state) {
     auto shown = banner();
     if (!shown) return;
     using Banner = ConnectionStatusViewControllerView;
-    const bool inCall = callBannerState_ == Banner::VoiceChat || callBannerState_ == Banner::VideoChat;
+    const bool inCall = callsBarBelongsHere();
     if (state != Banner::Connected) {
         shown->setState(state);
     } else if (inCall) {
@@ -97,10 +98,26 @@ void MessagesViewController::showConnectionState(int32_t state) {
 }
 
 void MessagesViewController::setBannerState(int32_t state) {
-    using Banner = ConnectionStatusViewControllerView;
     // What the call screens want shown, kept for when the phone comes back
-    // online: a registration's moment offline must not take a call's bar.
+    // online (a registration's moment offline must not take a call's bar)
+    // and for when the call's conversation is opened again.
     callBannerState_ = state;
+    callBannerConversation_ = dialog_ ? cacheKey(*dialog_) : std::string();
+    showBannerState(state);
+}
+
+bool MessagesViewController::callsBarBelongsHere() const {
+    using Banner = ConnectionStatusViewControllerView;
+    const bool inCall = callBannerState_ == Banner::VoiceChat || callBannerState_ == Banner::VideoChat;
+    return inCall && dialog_ && cacheKey(*dialog_) == callBannerConversation_;
+}
+
+void MessagesViewController::showBannerForOpening() {
+    showBannerState(callsBarBelongsHere() ? callBannerState_ : ConnectionStatusViewControllerView::Connected);
+}
+
+void MessagesViewController::showBannerState(int32_t state) {
+    using Banner = ConnectionStatusViewControllerView;
     auto shown = banner();
     if (!shown) {
         LUM_LOG_INFO("connection banner state %d", state);

@@ -45,8 +45,9 @@ void MessagesViewController::resetForOpening() {
     jumpToBottomButton_->setHidden(true);
     hideSearchBox(false);
     // Every opening tells "connected" on the banner, which then hides
-    // itself; while the phone is offline it tells that instead.
-    if (banner()) setBannerState(ConnectionStatusViewControllerView::Connected);
+    // itself; while the phone is offline it tells that instead, and the
+    // conversation of a call under way its call's bar.
+    if (banner()) showBannerForOpening();
     openTopBars();
 }
 

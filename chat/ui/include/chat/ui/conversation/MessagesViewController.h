@@ -544,12 +544,17 @@ private:
     std::shared_ptr<ConnectionStatusHost> bannerHost_;
     int32_t connectionState_ = 1;  // ConnectionStatusViewControllerView::Connected
     int32_t callBannerState_ = 1;  // the last state the call screens set
+    std::string callBannerConversation_;  // the conversation that was open when they set it
     uint64_t bannerMoves_ = 0;     // each show and hide of the banner; a slide's end acts only if it was the last
     std::shared_ptr<void> connectionWatch_;
     void watchConnection();
     void buildTopBars(unsigned barMask);
     void openTopBars();
     double listHeightUnder(double barHeight);
+    // An opening's banner: "connected", or the call's bar in the call's conversation.
+    void showBannerForOpening();
+    bool callsBarBelongsHere() const;
+    void showBannerState(int32_t state);
     void slideBars(bool animated, const std::function<void()>& origins, double barHeight,
                    std::function<void()> completion);
     void askToDelete(const std::shared_ptr<TL_conversation>& conversation, std::function<void()> deleteStep);
