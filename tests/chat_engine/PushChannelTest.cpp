@@ -6,6 +6,7 @@
 #include "PushFixture.h"
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <functional>
 
 namespace pushtest {
@@ -296,6 +297,27 @@ TEST_F(PushTest, ClosedForNowEveryFrameTheServiceWroteIsHandedOnAndTheRestKept) 
             << "the rest kept, in order";
     }
     EXPECT_EQ(ids.size() + offline.size(), posted);
+}
+
+// A service that never answers the close (it reads nothing) is cut off
+// after the close's time, and nothing more is reported.
+TEST_F(PushTest, ACloseTheServiceNeverAnswersEndsTheSocketAfterItsTimeSilently) {
+    chat.setMode(ChatService::Mode::WithholdPongs);
+    const auto address = lumoro::WebSocketConnection::parseAddress(chat.socketUrl(kPhone, kToken));
+    ASSERT_TRUE(address);
+    std::atomic<int> reports{0};
+    lumoro::WebSocketConnection::Reports told;
+    told.failed = [&](const std::string&) { ++reports; };
+    told.closed = [&](int, const std::string&, bool) { ++reports; };
+    const auto socket = lumoro::WebSocketConnection::open(*address, chat.caFile().string(), told);
+    using State = lumoro::WebSocketConnection::ReadyState;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return socket->readyState() == State::Open; }));
+    socket->close();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return socket->readyState() == State::Closing; }));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return socket->readyState() == State::Closed; }, 20));
+    EXPECT_GE(secondsBetween(asked, std::chrono::steady_clock::now()), 9.0) << "the service was given its time";
+    EXPECT_EQ(reports.load(), 0);
 }
 
 }  // namespace
