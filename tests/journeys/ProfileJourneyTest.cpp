@@ -37,26 +37,33 @@ constexpr int kEditorLastNameX = 139, kEditorLastNameY = 280;
 // The menu bar's "View", from the main window's top left (its first entry: My Profile).
 constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
+// The open conversation's header on the right (its name and number lines),
+// from the main window's top left.
+constexpr ScreenRect kConversationHeader{290, 62, 420, 44};
 // The contacts list's first user row without its avatar and presence icon
 // (its top 10 points above kFirstContactRowY), from the main window's top left.
 constexpr int kContactNameLeft = 55, kContactNameWidth = 160, kContactRowTop = kFirstContactRowY - 10;
 
 class ProfileJourneyTest : public JourneyTest {
 protected:
-    // The pixels of the first contact row's name line on that screen; none when no shot was taken.
-    static std::optional<std::vector<plat::Color>> firstContactName(testsupport::Xvfb& screen,
-                                                                    const std::array<int, 4>& window,
-                                                                    const std::string& shot) {
+    // The pixels of an area of the window (from its top left) on that screen; none when no shot was taken.
+    static std::optional<std::vector<plat::Color>> pixelsIn(testsupport::Xvfb& screen, const std::array<int, 4>& window,
+                                                            const ScreenRect& area, const std::string& shot) {
         const std::string file = screenshotFolder().string() + "/" + shot;
         if (!screen.screenshot(file)) return std::nullopt;
         const auto pixels = ScreenPixels::load(file);
         if (!pixels) return std::nullopt;
-        std::vector<plat::Color> line;
-        const int top = window[1] + kContactRowTop + 4;
-        for (int y = top; y < top + kContactRowHeight - 8; ++y)
-            for (int x = window[0] + kContactNameLeft; x < window[0] + kContactNameLeft + kContactNameWidth; ++x)
-                line.push_back(pixels->at(x, y));
-        return line;
+        std::vector<plat::Color> drawn;
+        for (int y = window[1] + area.y; y < window[1] + area.y + area.height; ++y)
+            for (int x = window[0] + area.x; x < window[0] + area.x + area.width; ++x) drawn.push_back(pixels->at(x, y));
+        return drawn;
+    }
+    // The pixels of the first contact row's name line on that screen.
+    static std::optional<std::vector<plat::Color>> firstContactName(testsupport::Xvfb& screen,
+                                                                    const std::array<int, 4>& window,
+                                                                    const std::string& shot) {
+        return pixelsIn(screen, window, {kContactNameLeft, kContactRowTop + 4, kContactNameWidth, kContactRowHeight - 8},
+                        shot);
     }
     // Bob comes back to his contacts tab (from his messages) until it lists
     // `name` first, drawn in place of `before` and standing still, within
@@ -287,6 +294,53 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     EXPECT_TRUE(edited && *edited != *able);
     ASSERT_NO_FATAL_FAILURE(everywhere("Alice Edited"));
     ASSERT_TRUE(shootSettled("journey-one-name-edited.png"));
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// Bob has alice's conversation open when she renames herself in her
+// toolbar's form: once his client reads the directory again (his contacts
+// tab shown, the only word of a colleague's new names), the header of the
+// conversation, open still, names her "Alice Walker".
+TEST_F(ProfileJourneyTest, ARenameReachesTheHeaderOfBobsOpenConversation) {
+    UserScreen bobScreen;
+    ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
+    const auto bobHome = homeFor();
+    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
+    std::array<int, 4> bobWindow{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(bobScreen, bob, kBob, bobWindow));
+    ASSERT_TRUE(openFromContactsOn(bobScreen, bob, bobWindow, kAlice.phone)) << bob.log();
+    ASSERT_TRUE(bob.waitForLog("the conversation header names \"Alice Able\"", 10)) << bob.log();
+    std::optional<std::vector<plat::Color>> able, previous;
+    ASSERT_TRUE(waitFor([&] {
+        previous = std::move(able);
+        able = pixelsIn(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-able.png");
+        return able && previous && *able == *previous;
+    }, 10));
+
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    auto popover = openProfile(window);
+    ASSERT_TRUE(popover) << alice.log();
+    ASSERT_TRUE(alice.waitForLog("own profile form shows Alice Able", 10)) << alice.log();
+    replaceField(*popover, kLastNameX, kLastNameY, "Walker");
+    clickInWindow(*popover, kUpdateX, kUpdateY);
+    ASSERT_TRUE(alice.waitForLog("own profile updated", 20)) << alice.log();
+
+    // Bob glances at his contacts, then comes back to his messages: the
+    // conversation is still open, under her new name.
+    ASSERT_TRUE(showContactsOn(bobScreen, bob, bobWindow, "6 users: Alice Walker")) << bob.log();
+    clickOn(bobScreen, bobWindow, kMessagesTabX, bobWindow[3] - kTabStripFromBottom);
+    EXPECT_TRUE(bob.waitForLog("the conversation header names \"Alice Walker\"", 10)) << bob.log();
+    std::optional<std::vector<plat::Color>> walker;
+    previous.reset();
+    EXPECT_TRUE(waitFor([&] {
+        previous = std::move(walker);
+        walker = pixelsIn(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-walker.png");
+        return walker && previous && *walker == *previous && *walker != *able;
+    }, 10)) << "bob's header is not drawn again";
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }
