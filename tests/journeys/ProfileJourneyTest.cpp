@@ -40,6 +40,9 @@ constexpr int kViewMenuX = 159, kViewMenuY = 9;
 // The open conversation's header on the right (its name and number lines),
 // from the main window's top left.
 constexpr ScreenRect kConversationHeader{290, 62, 420, 44};
+// The message list's names over the bubbles and their texts, left of the
+// times (which change as the minutes go), from the main window's top left.
+constexpr ScreenRect kBubbleNames{350, 110, 250, 480};
 // The contacts list's first user row without its avatar and presence icon
 // (its top 10 points above kFirstContactRowY), from the main window's top left.
 constexpr int kContactNameLeft = 55, kContactNameWidth = 160, kContactRowTop = kFirstContactRowY - 10;
@@ -298,11 +301,12 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }
 
-// Bob has alice's conversation open when she renames herself in her
-// toolbar's form: once his client reads the directory again (his contacts
-// tab shown, the only word of a colleague's new names), the header of the
-// conversation, open still, names her "Alice Walker".
-TEST_F(ProfileJourneyTest, ARenameReachesTheHeaderOfBobsOpenConversation) {
+// Bob has alice's conversation open, her text in it, when she renames
+// herself in her toolbar's form: her own open conversation names her text's
+// bubble anew at once; once bob's client reads the directory again (his
+// contacts tab shown, the only word of a colleague's new names), the header
+// and the bubble of his conversation, open still, name her "Alice Walker".
+TEST_F(ProfileJourneyTest, ARenameReachesTheOpenConversationsHeaderAndBubblesOnBothSides) {
     UserScreen bobScreen;
     ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
     const auto bobHome = homeFor();
@@ -311,36 +315,49 @@ TEST_F(ProfileJourneyTest, ARenameReachesTheHeaderOfBobsOpenConversation) {
     ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(bobScreen, bob, kBob, bobWindow));
     ASSERT_TRUE(openFromContactsOn(bobScreen, bob, bobWindow, kAlice.phone)) << bob.log();
     ASSERT_TRUE(bob.waitForLog("the conversation header names \"Alice Able\"", 10)) << bob.log();
-    std::optional<std::vector<plat::Color>> able, previous;
-    ASSERT_TRUE(waitFor([&] {
-        previous = std::move(able);
-        able = pixelsIn(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-able.png");
-        return able && previous && *able == *previous;
-    }, 10));
 
     const auto home = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    ASSERT_TRUE(openFromContactsOn(x, alice, window, kBob.phone)) << alice.log();
+    xdotool("type --delay 40 'Walk at nine?'");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*bobHome, kAlice.phone).size() == 1; }, 20)) << bob.log();
+    const auto settled = [](testsupport::Xvfb& screen, const std::array<int, 4>& at, const ScreenRect& area,
+                            const std::string& shot, const std::optional<std::vector<plat::Color>>& unlike) {
+        std::optional<std::vector<plat::Color>> drawn, previous;
+        waitFor([&] {
+            previous = std::move(drawn);
+            drawn = pixelsIn(screen, at, area, shot);
+            return drawn && previous && *drawn == *previous && (!unlike || *drawn != *unlike);
+        }, 10);
+        return drawn && previous && *drawn == *previous ? drawn : std::nullopt;
+    };
+    const auto bobsHeader = settled(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-able.png", {});
+    const auto bobsBubbles = settled(bobScreen, bobWindow, kBubbleNames, "journey-rename-bob-able.png", {});
+    const auto hersBubbles = settled(x, window, kBubbleNames, "journey-rename-alice-able.png", {});
+    ASSERT_TRUE(bobsHeader && bobsBubbles && hersBubbles);
+
     auto popover = openProfile(window);
     ASSERT_TRUE(popover) << alice.log();
     ASSERT_TRUE(alice.waitForLog("own profile form shows Alice Able", 10)) << alice.log();
     replaceField(*popover, kLastNameX, kLastNameY, "Walker");
     clickInWindow(*popover, kUpdateX, kUpdateY);
     ASSERT_TRUE(alice.waitForLog("own profile updated", 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10)) << "the popover stays open";
+    EXPECT_TRUE(settled(x, window, kBubbleNames, "journey-rename-alice-walker.png", hersBubbles))
+        << "her own bubble is not drawn again";
 
     // Bob glances at his contacts, then comes back to his messages: the
     // conversation is still open, under her new name.
     ASSERT_TRUE(showContactsOn(bobScreen, bob, bobWindow, "6 users: Alice Walker")) << bob.log();
     clickOn(bobScreen, bobWindow, kMessagesTabX, bobWindow[3] - kTabStripFromBottom);
     EXPECT_TRUE(bob.waitForLog("the conversation header names \"Alice Walker\"", 10)) << bob.log();
-    std::optional<std::vector<plat::Color>> walker;
-    previous.reset();
-    EXPECT_TRUE(waitFor([&] {
-        previous = std::move(walker);
-        walker = pixelsIn(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-walker.png");
-        return walker && previous && *walker == *previous && *walker != *able;
-    }, 10)) << "bob's header is not drawn again";
+    EXPECT_TRUE(settled(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-walker.png", bobsHeader))
+        << "bob's header is not drawn again";
+    EXPECT_TRUE(settled(bobScreen, bobWindow, kBubbleNames, "journey-rename-bob-walker.png", bobsBubbles))
+        << "bob's bubble of her text is not drawn again";
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }
