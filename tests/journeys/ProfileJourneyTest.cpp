@@ -40,9 +40,10 @@ constexpr int kViewMenuX = 159, kViewMenuY = 9;
 // The open conversation's header on the right (its name and number lines),
 // from the main window's top left.
 constexpr ScreenRect kConversationHeader{290, 62, 420, 44};
-// The message list's names over the bubbles and their texts, left of the
-// times (which change as the minutes go), from the main window's top left.
-constexpr ScreenRect kBubbleNames{350, 110, 250, 480};
+// The message list's names over the bubbles and their texts, below the
+// connection banner and left of the times (which change as the minutes
+// go), from the main window's top left.
+constexpr ScreenRect kBubbleNames{350, 135, 250, 455};
 // The contacts list's first user row without its avatar and presence icon
 // (its top 10 points above kFirstContactRowY), from the main window's top left.
 constexpr int kContactNameLeft = 55, kContactNameWidth = 160, kContactRowTop = kFirstContactRowY - 10;
@@ -327,12 +328,12 @@ TEST_F(ProfileJourneyTest, ARenameReachesTheOpenConversationsHeaderAndBubblesOnB
     const auto settled = [](testsupport::Xvfb& screen, const std::array<int, 4>& at, const ScreenRect& area,
                             const std::string& shot, const std::optional<std::vector<plat::Color>>& unlike) {
         std::optional<std::vector<plat::Color>> drawn, previous;
-        waitFor([&] {
+        const bool done = waitFor([&] {
             previous = std::move(drawn);
             drawn = pixelsIn(screen, at, area, shot);
             return drawn && previous && *drawn == *previous && (!unlike || *drawn != *unlike);
         }, 10);
-        return drawn && previous && *drawn == *previous ? drawn : std::nullopt;
+        return done ? drawn : std::nullopt;
     };
     const auto bobsHeader = settled(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-able.png", {});
     const auto bobsBubbles = settled(bobScreen, bobWindow, kBubbleNames, "journey-rename-bob-able.png", {});
