@@ -201,6 +201,22 @@ protected:
         ASSERT_TRUE(geometry);
         window = *geometry;
     }
+    // A colleague's client on a screen of their own: the screen, HOME, run
+    // and main window's geometry, made by signInOnAScreenOfTheirOwn.
+    struct OwnScreenRun {
+        UserScreen screen;
+        std::unique_ptr<Home> home;
+        std::unique_ptr<AppRun> app;
+        std::array<int, 4> window{};
+    };
+    // Starts that screen and a client in a HOME of its own there, and signs
+    // the colleague in, up to the company directory.
+    void signInOnAScreenOfTheirOwn(OwnScreenRun& run, const Colleague& user) {
+        ASSERT_TRUE(run.screen.start()) << run.screen.error();
+        run.home = homeFor();
+        run.app = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *run.home, run.screen.display());
+        ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(run.screen, *run.app, user, run.window));
+    }
     // Log Out from the application menu, up to the login window's next showing.
     void logOut(AppRun& app) const {
         const size_t loginShown = testsupport::occurrences(app.log(), "login window shown");

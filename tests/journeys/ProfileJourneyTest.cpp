@@ -308,12 +308,11 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
 // contacts tab shown, the only word of a colleague's new names), the header
 // and the bubble of his conversation, open still, name her "Alice Walker".
 TEST_F(ProfileJourneyTest, ARenameReachesTheOpenConversationsHeaderAndBubblesOnBothSides) {
-    UserScreen bobScreen;
-    ASSERT_TRUE(bobScreen.start()) << bobScreen.error();
-    const auto bobHome = homeFor();
-    AppRun bob(LUMORO_APP_PATH, {}, *bobHome, bobScreen.display());
-    std::array<int, 4> bobWindow{};
-    ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(bobScreen, bob, kBob, bobWindow));
+    OwnScreenRun bobs;
+    ASSERT_NO_FATAL_FAILURE(signInOnAScreenOfTheirOwn(bobs, kBob));
+    UserScreen& bobScreen = bobs.screen;
+    AppRun& bob = *bobs.app;
+    const std::array<int, 4>& bobWindow = bobs.window;
     ASSERT_TRUE(openFromContactsOn(bobScreen, bob, bobWindow, kAlice.phone)) << bob.log();
     ASSERT_TRUE(bob.waitForLog("the conversation header names \"Alice Able\"", 10)) << bob.log();
 
@@ -324,7 +323,7 @@ TEST_F(ProfileJourneyTest, ARenameReachesTheOpenConversationsHeaderAndBubblesOnB
     ASSERT_TRUE(openFromContactsOn(x, alice, window, kBob.phone)) << alice.log();
     xdotool("type --delay 40 'Walk at nine?'");
     xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*bobHome, kAlice.phone).size() == 1; }, 20)) << bob.log();
+    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*bobs.home, kAlice.phone).size() == 1; }, 20)) << bob.log();
     const auto settled = [](testsupport::Xvfb& screen, const std::array<int, 4>& at, const ScreenRect& area,
                             const std::string& shot, const std::optional<std::vector<plat::Color>>& unlike) {
         std::optional<std::vector<plat::Color>> drawn, previous;
