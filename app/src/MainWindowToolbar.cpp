@@ -8,6 +8,7 @@
 #include "app/ToolbarActions.h"
 #include "app/ToolbarItemIdentifiers.h"
 #include "chat/engine/UserCategory.h"
+#include "directory/model/DirectoryHolder.h"
 #include "schema/Schema.h"
 #include "account/tab/UnencryptedSipMark.h"
 #include "app/neighbours/ShellDirectory.h"
@@ -138,14 +139,39 @@ void MainWindowToolbar::showOwnAvatar() {
     // The same id set again keeps what is drawn; new names are drawn as a change of the record.
     ownAvatar_->setUser(record);
     ownAvatar_->recordChanged(OVAvatarImageView::User, record, record->first_name + " " + record->last_name);
-    const plat::ImagePtr uploaded = OwnPicture::of(callId);
-    if (uploaded) ownAvatar_->setOwnPicture(OVImageUtils::roundedImageNew(uploaded, ownAvatar_->frame().size));
-    const std::string shown = uploaded ? "the uploaded photo" : "the initials " + OVAvatarImageView::userInitials(*record);
-    if (shown != ownAvatarShows_) LUM_LOG_INFO("the user button shows %s", shown.c_str());
-    ownAvatarShows_ = shown;
+    if (const plat::ImagePtr uploaded = OwnPicture::of(callId)) {
+        ownAvatar_->setOwnPicture(OVImageUtils::roundedImageNew(uploaded, ownAvatar_->frame().size));
+        logOwnAvatar("the uploaded photo");
+    } else {
+        logOwnAvatar(ownAvatar_->ownPicture() ? "the directory's picture"
+                                              : "the initials " + OVAvatarImageView::userInitials(*record));
+        showDirectoryPicture(callId);
+    }
     // The same user again (a later sign-in) changes no picture, so none is
     // handed over: the new toolbar's button takes the one already drawn.
     if (ownAvatar_->image() && userHeadToolbarItem_) userHeadToolbarItem_->setImage(ownAvatar_->image());
+}
+
+void MainWindowToolbar::logOwnAvatar(const std::string& shown) {
+    if (shown != ownAvatarShows_) LUM_LOG_INFO("the user button shows %s", shown.c_str());
+    ownAvatarShows_ = shown;
+}
+
+// Her picture in the directory once it is fetched (at once when kept); a
+// photo uploaded meanwhile wins.
+void MainWindowToolbar::showDirectoryPicture(const std::string& callId) {
+    const auto user = links_.directory ? links_.directory->getUserInfo(callId) : nullptr;
+    const std::optional<std::string> path = user ? user->headimage() : std::nullopt;
+    DirectoryHolder* holder = DirectoryHolder::installed();
+    if (!path || path->empty() || !holder) return;
+    const std::weak_ptr<int> alive = busToken_;
+    holder->getDirectoryImageFromFileOrDownload(*path, [this, alive, callId](plat::ImagePtr picture) {
+        plat::dispatchMain([this, alive, callId, picture] {
+            if (alive.expired() || !picture || !ownAvatar_ || OwnPicture::of(callId)) return;
+            ownAvatar_->setOwnPicture(OVImageUtils::roundedImageNew(picture, ownAvatar_->frame().size));
+            logOwnAvatar("the directory's picture");
+        });
+    });
 }
 
 // After the event's other handlers: the avatar's own handler of a name change

@@ -58,6 +58,8 @@ inline constexpr int kRowsLookedAt = 6;
 inline constexpr char kDirectoryLoaded[] = "company directory of 6 users loaded";
 // The compose menu's "New Group Chat" (below "New Conference"), from the main window's top left.
 inline constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
+// The menu bar's "View", from the main window's top left (its first entry: My Profile).
+inline constexpr int kViewMenuX = 159, kViewMenuY = 9;
 // The login window's 500 by 300 panel, centred in the window.
 inline constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
 

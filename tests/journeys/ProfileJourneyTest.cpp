@@ -34,8 +34,6 @@ constexpr int kEmailX = 150, kEmailY = 169;
 constexpr int kEditProfileX = 120, kEditProfileY = kCallQueueRowY - 4 * 42;
 // The editor's last-name field below the photo, from the main window's top left.
 constexpr int kEditorLastNameX = 139, kEditorLastNameY = 280;
-// The menu bar's "View", from the main window's top left (its first entry: My Profile).
-constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
 // The open conversation's header on the right (its name and number lines),
 // from the main window's top left.

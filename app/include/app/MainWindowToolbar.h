@@ -109,10 +109,13 @@ private:
     std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
     std::string ownAvatarShows_;  // what the user button shows, as logged
     // The signed-in user's avatar on the user button: her photo uploaded in
-    // this session, otherwise her initials as the directory names her, drawn
+    // this session, else her directory picture, else her initials as the
+    // directory names her (never her number), drawn
     // again whenever the directory, her names or her photo change.
     void showOwnAvatar();
     void followOwnAvatarChanges();
+    void showDirectoryPicture(const std::string& callId);
+    void logOwnAvatar(const std::string& shown);
 };
 
 }  // namespace lumoro
