@@ -270,6 +270,13 @@ TEST_F(ChatAvatarTest, AnOwnPhotoUploadedReachesEveryOwnAvatarAndAFailedOneNone)
     EXPECT_LT(centre(page).red, 0.1);
     EXPECT_EQ(colleague->image(), colleagues);
     EXPECT_GT(centre(ownAvatar(true)).green, 0.9) << "an own avatar made after the upload shows it too";
+    // A second photo replaces the first everywhere.
+    account->updateChatPhoto(plat::Image::filled({200, 200}, plat::Color::rgb(0, 0, 1)));
+    ASSERT_EQ(started.size(), 3u);
+    started[2].upload->state = 2;
+    started[2].upload->finished();
+    EXPECT_GT(centre(page).blue, 0.9);
+    EXPECT_LT(centre(page).green, 0.1);
     for (const auto& view : {account, page, colleague})
         ASSERT_TRUE(testsupport::pumpUntil([&] { return !view->progress()->isAnimating(); }));
     lumoro::ChatEngine::setCallIdSource(nullptr);
