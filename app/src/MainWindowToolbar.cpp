@@ -7,16 +7,25 @@
 #include "app/PhoneOfflineMark.h"
 #include "app/ToolbarActions.h"
 #include "app/ToolbarItemIdentifiers.h"
+#include "chat/engine/UserCategory.h"
+#include "directory/model/DirectoryHolder.h"
+#include "schema/Schema.h"
 #include "account/tab/UnencryptedSipMark.h"
 #include "app/neighbours/ShellDirectory.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/images/BundleImage.h"
 #include "media/images/OVAvatarImageView.h"
+#include "media/images/OwnPicture.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
 #include "store/sqlBase.h"
 #include "uikit/images/BTRImageView.h"
+#include "uikit/images/OVImageUtils.h"
 #include "uikit/text/OVSearchTextField.h"
 #include "uikit/text/OVTextField.h"
 #include "uikit/views/OVView.h"
@@ -91,32 +100,96 @@ plat::ToolbarItemPtr MainWindowToolbar::toolbarItemForItemIdentifier(plat::Toolb
     return nullptr;
 }
 
+MainWindowToolbar::~MainWindowToolbar() { Notification::removeObserver(busToken_.get()); }
+
+namespace {
+
+// The own record as the directory names her; no names while it has none for
+// her (a made-up record that carries her number as its name gives none either).
+AvatarRecordPtr ownRecord(ShellDirectory* directory, const std::string& callId) {
+    auto record = std::make_shared<AvatarRecord>();
+    record->n_id = static_cast<int32_t>(std::strtol(callId.c_str(), nullptr, 10));
+    const auto user = directory ? directory->getUserInfo(callId) : nullptr;
+    const std::string name = user ? user->getName() : std::string();
+    const size_t blank = name.find(' ');
+    const std::string first = name.substr(0, blank);
+    if (first.empty() || first == callId) return record;
+    record->first_name = first;
+    if (blank != std::string::npos) record->last_name = name.substr(blank + 1, name.find(' ', blank + 1) - blank - 1);
+    return record;
+}
+
+}  // namespace
+
 void MainWindowToolbar::showOwnAvatar() {
     const std::string callId = links_.store ? links_.store->mCallId().value_or("") : std::string();
     if (callId.empty()) return;
-    auto record = std::make_shared<AvatarRecord>();
-    record->n_id = static_cast<int32_t>(std::strtol(callId.c_str(), nullptr, 10));
-    if (links_.directory)
-        if (auto user = links_.directory->getUserInfo(callId)) {
-            std::string name = user->getName();
-            size_t blank = name.find(' ');
-            record->first_name = name.substr(0, blank);
-            if (blank != std::string::npos) record->last_name = name.substr(blank + 1, name.find(' ', blank + 1) - blank - 1);
-        }
+    const AvatarRecordPtr record = ownRecord(links_.directory, callId);
     if (!ownAvatar_) {
         ownAvatar_ = OVAvatarImageView::standartTableAvatar();
         OVAvatarImageView::setCallIdSource([store = links_.store] {
             return store ? store->mCallId().value_or("") : std::string();
         });
+        followOwnAvatarChanges();
     }
     std::weak_ptr<plat::ToolbarItem> item = userHeadToolbarItem_;
     ownAvatar_->setImageChangedHandler([item](const plat::ImagePtr& image) {
         if (auto shown = item.lock()) shown->setImage(image);
     });
+    // The same id set again keeps what is drawn; new names are drawn as a change of the record.
     ownAvatar_->setUser(record);
+    ownAvatar_->recordChanged(OVAvatarImageView::User, record, record->first_name + " " + record->last_name);
+    if (const plat::ImagePtr uploaded = OwnPicture::of(callId)) {
+        ownAvatar_->setOwnPicture(OVImageUtils::roundedImageNew(uploaded, ownAvatar_->frame().size));
+        logOwnAvatar("the uploaded photo");
+    } else {
+        logOwnAvatar(ownAvatar_->ownPicture() ? "the directory's picture"
+                                              : "the initials " + OVAvatarImageView::userInitials(*record));
+        showDirectoryPicture(callId);
+    }
     // The same user again (a later sign-in) changes no picture, so none is
     // handed over: the new toolbar's button takes the one already drawn.
     if (ownAvatar_->image() && userHeadToolbarItem_) userHeadToolbarItem_->setImage(ownAvatar_->image());
+}
+
+void MainWindowToolbar::logOwnAvatar(const std::string& shown) {
+    if (shown != ownAvatarShows_) LUM_LOG_INFO("the user button shows %s", shown.c_str());
+    ownAvatarShows_ = shown;
+}
+
+// Her picture in the directory once it is fetched (at once when kept); a
+// photo uploaded meanwhile wins.
+void MainWindowToolbar::showDirectoryPicture(const std::string& callId) {
+    const auto user = links_.directory ? links_.directory->getUserInfo(callId) : nullptr;
+    const std::optional<std::string> path = user ? user->headimage() : std::nullopt;
+    DirectoryHolder* holder = DirectoryHolder::installed();
+    if (!path || path->empty() || !holder) return;
+    const std::weak_ptr<int> alive = busToken_;
+    holder->getDirectoryImageFromFileOrDownload(*path, [this, alive, callId](plat::ImagePtr picture) {
+        plat::dispatchMain([this, alive, callId, picture] {
+            if (alive.expired() || !picture || !ownAvatar_ || OwnPicture::of(callId)) return;
+            ownAvatar_->setOwnPicture(OVImageUtils::roundedImageNew(picture, ownAvatar_->frame().size));
+            logOwnAvatar("the directory's picture");
+        });
+    });
+}
+
+// After the event's other handlers: the avatar's own handler of a name change
+// may have drawn the chat model's names of the account, her number at first.
+void MainWindowToolbar::followOwnAvatarChanges() {
+    const std::weak_ptr<int> alive = busToken_;
+    auto again = [this, alive](const NotificationEvent&) {
+        plat::dispatchMain([this, alive] {
+            if (!alive.expired() && !userHeadImage_) showOwnAvatar();
+        });
+    };
+    const auto token = std::static_pointer_cast<const void>(busToken_);
+    for (const char* name : {COMPANY_DIRECTORY_CHANGED, OWN_PICTURE_CHANGED}) Notification::addObserver(token, name, again);
+    // Of the chat model's name changes only the account's own.
+    Notification::addObserver(token, USER_UPDATE_NAME, [again](const NotificationEvent& event) {
+        const auto* user = event.userInfo ? event.userInfo->get<std::shared_ptr<SVUser>>(KEY_USER) : nullptr;
+        if (user && *user && type(*user) == user_type::kSelf) again(event);
+    });
 }
 
 plat::ToolbarItemPtr MainWindowToolbar::imageItem(const std::string& identifier, const std::string& label,

@@ -30,9 +30,13 @@ void addOwnPhotoLinks(AccountTabLinks& links, qorbUtils& fileStore) {
         *shown = avatar;
         return avatar;
     };
-    // The head image stays over the initials the avatar draws for the record.
+    // The head image stays over the initials the avatar draws for the
+    // record; a photo uploaded since stays over the head image.
     links.showOwnPicture = [shown](const plat::ImagePtr& picture) {
-        if (auto avatar = shown->lock()) avatar->setOwnPicture(picture);
+        if (auto avatar = shown->lock()) {
+            avatar->setOwnPicture(picture);
+            avatar->showOwnUploadedPicture();
+        }
     };
     // The picture viewer holds the own pictures before the avatar is clicked.
     links.prepareOwnPictures = [] {

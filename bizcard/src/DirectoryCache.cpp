@@ -9,6 +9,8 @@
 
 #include "bizcard/businessCardUtils.h"
 #include "directory/search/DDSearch.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/MoveIntoPlace.h"
 #include "platform/core/MainQueue.h"
@@ -133,6 +135,8 @@ void businessCardUtils::handleDirectoryReply(const std::string& callId, const pl
     auto directory = lumCompanyDirectory::decodeCompanyDirectoryFromDictionary(reply);
     setCompanyDirectory(directory);
     LUM_LOG_INFO("company directory of %zu users loaded", directory && directory->users ? directory->users->size() : size_t(0));
+    // The open screens take the names it holds now (a colleague renamed since the last read).
+    Notification::performObject(COMPANY_DIRECTORY_CHANGED);
     if (done) done(directory != nullptr);
 }
 

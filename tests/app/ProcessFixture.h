@@ -629,6 +629,42 @@ protected:
         }, seconds);
         return ScreenPixels::load(file);
     }
+    // From the account tab in front (`main`: the main window's geometry), its
+    // "Update profile photo" row opens the picture picker, its "Choose File"
+    // source the open dialog, where the photo's path is typed; Done hands the
+    // picture to the upload: up to its start. `pickerShot` names a shot of
+    // the picker when given.
+    void pickProfilePhotoFromTheAccountTab(AppRun& app, const std::array<int, 4>& main, const fs::path& photo,
+                                           const std::string& pickerShot = {}) {
+        // The row is the second of the account list (rows are 42 points apart;
+        // "Document", the eighth, is at 585). In the picker, from its top
+        // left: the "Choose File" source (the second entry) and the Done
+        // button in the bottom right corner.
+        constexpr int kPhotoRowY = 585 - 6 * 42;
+        constexpr int kChooseFileX = 48, kChooseFileY = 46;
+        constexpr int kDoneFromRight = 46, kDoneFromBottom = 22;
+        clickAt(main[0] + 120, main[1] + kPhotoRowY);
+        // The picker, titled with its web-search entry's name.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !windowGeometries("^Web Search$").empty(); }, 20)) << app.log();
+        const auto picker = windowGeometries("^Web Search$").front();
+        if (!pickerShot.empty()) shoot(pickerShot);
+        clickAt(picker[0] + kChooseFileX, picker[1] + kChooseFileY);
+        ASSERT_TRUE(app.waitForLog("open panel shown")) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !windowGeometries("^Open$").empty(); }, 20)) << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output == "Open\n";
+        }, 20)) << "the open dialog never took the keyboard";
+        xdotool("type --delay 20 '" + photo.string() + "'");
+        xdotool("key Return");
+        ASSERT_TRUE(testsupport::waitFor([&] { return windowGeometries("^Open$").empty(); }, 20)) << app.log();
+        // The picker holds the file once the taker has read it, which may come after the dialog closed.
+        ASSERT_TRUE(app.waitForLog("the picture taker took the chosen picture")) << app.log();
+        std::vector<std::array<int, 4>> shown;
+        ASSERT_TRUE(testsupport::waitFor([&] { return !(shown = windowGeometries("^Web Search$")).empty(); }, 20))
+            << app.log();
+        clickAt(shown.front()[0] + shown.front()[2] - kDoneFromRight, shown.front()[1] + shown.front()[3] - kDoneFromBottom);
+        ASSERT_TRUE(app.waitForLog("photo update started")) << app.log();
+    }
     // Bob writes "hi" first, so alice has his conversation; it is opened
     // from the list. `window`: the main window's geometry.
     void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {

@@ -18,14 +18,6 @@ namespace {
 
 using testsupport::waitFor;
 
-// The "Update profile photo" row, the second of the account list (rows are
-// 42 points apart; "Document", the eighth, is at 585).
-constexpr int kPhotoRowY = 585 - 6 * 42;
-// In the picker, from its top left: the "Choose File" source (the second
-// entry) and the Done button in the bottom right corner.
-constexpr int kChooseFileX = 48, kChooseFileY = 46;
-constexpr int kDoneFromRight = 46, kDoneFromBottom = 22;
-
 std::optional<testsupport::RecordedRequest> headImagePost(const testsupport::TestService& service) {
     static const std::regex name("/mobrik/bizcard_[0-9a-f]{32}_head\\.jpg");
     for (const auto& request : service.requests())
@@ -51,28 +43,7 @@ TEST_F(ProcessTest, ProfilePhotoRowPicksAFileThroughThePickerAndStoresItAsTheHea
     ASSERT_TRUE(main);
     clickAt((*main)[0] + kAccountTabX, (*main)[1] + (*main)[3] - kTabStripFromBottom);
     ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
-    clickAt((*main)[0] + 120, (*main)[1] + kPhotoRowY);
-
-    // The picker, titled with its web-search entry's name.
-    ASSERT_TRUE(waitFor([&] { return !windowGeometries("^Web Search$").empty(); }, 20)) << app.log();
-    const auto picker = windowGeometries("^Web Search$").front();
-    shoot("process-profile-photo-picker.png");
-    clickAt(picker[0] + kChooseFileX, picker[1] + kChooseFileY);
-    ASSERT_TRUE(app.waitForLog("open panel shown")) << app.log();
-    ASSERT_TRUE(waitFor([&] { return !windowGeometries("^Open$").empty(); }, 20)) << app.log();
-    ASSERT_TRUE(waitFor([&] {
-        return testsupport::runCommand(x.env() + "xdotool getwindowfocus getwindowname 2>/dev/null").output == "Open\n";
-    }, 20)) << "the open dialog never took the keyboard";
-    xdotool("type --delay 20 '" + photo.string() + "'");
-    xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return windowGeometries("^Open$").empty(); }, 20)) << app.log();
-    // The picker holds the file once the taker has read it, which may come after the dialog closed.
-    ASSERT_TRUE(app.waitForLog("the picture taker took the chosen picture")) << app.log();
-
-    std::vector<std::array<int, 4>> shown;
-    ASSERT_TRUE(waitFor([&] { return !(shown = windowGeometries("^Web Search$")).empty(); }, 20)) << app.log();
-    clickAt(shown.front()[0] + shown.front()[2] - kDoneFromRight, shown.front()[1] + shown.front()[3] - kDoneFromBottom);
-    ASSERT_TRUE(app.waitForLog("photo update started")) << app.log();
+    ASSERT_NO_FATAL_FAILURE(pickProfilePhotoFromTheAccountTab(app, *main, photo, "process-profile-photo-picker.png"));
 
     std::optional<testsupport::RecordedRequest> post;
     ASSERT_TRUE(waitFor([&] { return (post = headImagePost(org.service)).has_value(); }, 20)) << app.log();

@@ -29,7 +29,6 @@ using testsupport::waitFor;
 // first emoji; the menu bar's "View" from the main window's top left.
 constexpr int kPickerWidth = 250, kPickerHeight = 240;
 constexpr int kSecondTabX = 33, kSecondTabY = 213, kFirstEmojiX = 25, kFirstEmojiY = 22;
-constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
 std::vector<std::string> textsTo(testsupport::ChatService& chat, const std::string& phone) {
     std::vector<std::string> texts;

@@ -58,6 +58,8 @@ inline constexpr int kRowsLookedAt = 6;
 inline constexpr char kDirectoryLoaded[] = "company directory of 6 users loaded";
 // The compose menu's "New Group Chat" (below "New Conference"), from the main window's top left.
 inline constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
+// The menu bar's "View", from the main window's top left (its first entry: My Profile).
+inline constexpr int kViewMenuX = 159, kViewMenuY = 9;
 // The login window's 500 by 300 panel, centred in the window.
 inline constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
 
@@ -200,6 +202,22 @@ protected:
         const auto geometry = mainWindowOn(screen);
         ASSERT_TRUE(geometry);
         window = *geometry;
+    }
+    // A colleague's client on a screen of their own: the screen, HOME, run
+    // and main window's geometry, made by signInOnAScreenOfTheirOwn.
+    struct OwnScreenRun {
+        UserScreen screen;
+        std::unique_ptr<Home> home;
+        std::unique_ptr<AppRun> app;
+        std::array<int, 4> window{};
+    };
+    // Starts that screen and a client in a HOME of its own there, and signs
+    // the colleague in, up to the company directory.
+    void signInOnAScreenOfTheirOwn(OwnScreenRun& run, const Colleague& user) {
+        ASSERT_TRUE(run.screen.start()) << run.screen.error();
+        run.home = homeFor();
+        run.app = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, *run.home, run.screen.display());
+        ASSERT_NO_FATAL_FAILURE(signInWithDirectoryOn(run.screen, *run.app, user, run.window));
     }
     // Log Out from the application menu, up to the login window's next showing.
     void logOut(AppRun& app) const {

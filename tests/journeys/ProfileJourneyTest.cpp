@@ -34,29 +34,38 @@ constexpr int kEmailX = 150, kEmailY = 169;
 constexpr int kEditProfileX = 120, kEditProfileY = kCallQueueRowY - 4 * 42;
 // The editor's last-name field below the photo, from the main window's top left.
 constexpr int kEditorLastNameX = 139, kEditorLastNameY = 280;
-// The menu bar's "View", from the main window's top left (its first entry: My Profile).
-constexpr int kViewMenuX = 159, kViewMenuY = 9;
 
+// The open conversation's header on the right (its name and number lines),
+// from the main window's top left.
+constexpr ScreenRect kConversationHeader{290, 62, 420, 44};
+// The message list's names over the bubbles and their texts, below the
+// connection banner and left of the times (which change as the minutes
+// go), from the main window's top left.
+constexpr ScreenRect kBubbleNames{350, 135, 250, 455};
 // The contacts list's first user row without its avatar and presence icon
 // (its top 10 points above kFirstContactRowY), from the main window's top left.
 constexpr int kContactNameLeft = 55, kContactNameWidth = 160, kContactRowTop = kFirstContactRowY - 10;
 
 class ProfileJourneyTest : public JourneyTest {
 protected:
-    // The pixels of the first contact row's name line on that screen; none when no shot was taken.
-    static std::optional<std::vector<plat::Color>> firstContactName(testsupport::Xvfb& screen,
-                                                                    const std::array<int, 4>& window,
-                                                                    const std::string& shot) {
+    // The pixels of an area of the window (from its top left) on that screen; none when no shot was taken.
+    static std::optional<std::vector<plat::Color>> pixelsIn(testsupport::Xvfb& screen, const std::array<int, 4>& window,
+                                                            const ScreenRect& area, const std::string& shot) {
         const std::string file = screenshotFolder().string() + "/" + shot;
         if (!screen.screenshot(file)) return std::nullopt;
         const auto pixels = ScreenPixels::load(file);
         if (!pixels) return std::nullopt;
-        std::vector<plat::Color> line;
-        const int top = window[1] + kContactRowTop + 4;
-        for (int y = top; y < top + kContactRowHeight - 8; ++y)
-            for (int x = window[0] + kContactNameLeft; x < window[0] + kContactNameLeft + kContactNameWidth; ++x)
-                line.push_back(pixels->at(x, y));
-        return line;
+        std::vector<plat::Color> drawn;
+        for (int y = window[1] + area.y; y < window[1] + area.y + area.height; ++y)
+            for (int x = window[0] + area.x; x < window[0] + area.x + area.width; ++x) drawn.push_back(pixels->at(x, y));
+        return drawn;
+    }
+    // The pixels of the first contact row's name line on that screen.
+    static std::optional<std::vector<plat::Color>> firstContactName(testsupport::Xvfb& screen,
+                                                                    const std::array<int, 4>& window,
+                                                                    const std::string& shot) {
+        return pixelsIn(screen, window, {kContactNameLeft, kContactRowTop + 4, kContactNameWidth, kContactRowHeight - 8},
+                        shot);
     }
     // Bob comes back to his contacts tab (from his messages) until it lists
     // `name` first, drawn in place of `before` and standing still, within
@@ -287,6 +296,66 @@ TEST_F(ProfileJourneyTest, OneOwnNameShowsEverywhereAfterEachOfTheTwoEdits) {
     EXPECT_TRUE(edited && *edited != *able);
     ASSERT_NO_FATAL_FAILURE(everywhere("Alice Edited"));
     ASSERT_TRUE(shootSettled("journey-one-name-edited.png"));
+    EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
+    EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
+}
+
+// Bob has alice's conversation open, her text in it, when she renames
+// herself in her toolbar's form: her own open conversation names her text's
+// bubble anew at once; once bob's client reads the directory again (his
+// contacts tab shown, the only word of a colleague's new names), the header
+// and the bubble of his conversation, open still, name her "Alice Walker".
+TEST_F(ProfileJourneyTest, ARenameReachesTheOpenConversationsHeaderAndBubblesOnBothSides) {
+    OwnScreenRun bobs;
+    ASSERT_NO_FATAL_FAILURE(signInOnAScreenOfTheirOwn(bobs, kBob));
+    UserScreen& bobScreen = bobs.screen;
+    AppRun& bob = *bobs.app;
+    const std::array<int, 4>& bobWindow = bobs.window;
+    ASSERT_TRUE(openFromContactsOn(bobScreen, bob, bobWindow, kAlice.phone)) << bob.log();
+    ASSERT_TRUE(bob.waitForLog("the conversation header names \"Alice Able\"", 10)) << bob.log();
+
+    const auto home = homeFor();
+    AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
+    std::array<int, 4> window{};
+    ASSERT_NO_FATAL_FAILURE(signInWithDirectory(alice, kAlice, window));
+    ASSERT_TRUE(openFromContactsOn(x, alice, window, kBob.phone)) << alice.log();
+    xdotool("type --delay 40 'Walk at nine?'");
+    xdotool("key Return");
+    ASSERT_TRUE(waitFor([&] { return storedTextsWith(*bobs.home, kAlice.phone).size() == 1; }, 20)) << bob.log();
+    const auto settled = [](testsupport::Xvfb& screen, const std::array<int, 4>& at, const ScreenRect& area,
+                            const std::string& shot, const std::optional<std::vector<plat::Color>>& unlike) {
+        std::optional<std::vector<plat::Color>> drawn, previous;
+        const bool done = waitFor([&] {
+            previous = std::move(drawn);
+            drawn = pixelsIn(screen, at, area, shot);
+            return drawn && previous && *drawn == *previous && (!unlike || *drawn != *unlike);
+        }, 10);
+        return done ? drawn : std::nullopt;
+    };
+    const auto bobsHeader = settled(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-able.png", {});
+    const auto bobsBubbles = settled(bobScreen, bobWindow, kBubbleNames, "journey-rename-bob-able.png", {});
+    const auto hersBubbles = settled(x, window, kBubbleNames, "journey-rename-alice-able.png", {});
+    ASSERT_TRUE(bobsHeader && bobsBubbles && hersBubbles);
+
+    auto popover = openProfile(window);
+    ASSERT_TRUE(popover) << alice.log();
+    ASSERT_TRUE(alice.waitForLog("own profile form shows Alice Able", 10)) << alice.log();
+    replaceField(*popover, kLastNameX, kLastNameY, "Walker");
+    clickInWindow(*popover, kUpdateX, kUpdateY);
+    ASSERT_TRUE(alice.waitForLog("own profile updated", 20)) << alice.log();
+    ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(300, 350); }, 10)) << "the popover stays open";
+    EXPECT_TRUE(settled(x, window, kBubbleNames, "journey-rename-alice-walker.png", hersBubbles))
+        << "her own bubble is not drawn again";
+
+    // Bob glances at his contacts, then comes back to his messages: the
+    // conversation is still open, under her new name.
+    ASSERT_TRUE(showContactsOn(bobScreen, bob, bobWindow, "6 users: Alice Walker")) << bob.log();
+    clickOn(bobScreen, bobWindow, kMessagesTabX, bobWindow[3] - kTabStripFromBottom);
+    EXPECT_TRUE(bob.waitForLog("the conversation header names \"Alice Walker\"", 10)) << bob.log();
+    EXPECT_TRUE(settled(bobScreen, bobWindow, kConversationHeader, "journey-rename-bob-walker.png", bobsHeader))
+        << "bob's header is not drawn again";
+    EXPECT_TRUE(settled(bobScreen, bobWindow, kBubbleNames, "journey-rename-bob-walker.png", bobsBubbles))
+        << "bob's bubble of her text is not drawn again";
     EXPECT_EQ(alice.stop(SIGTERM), 0) << alice.log();
     EXPECT_EQ(bob.stop(SIGTERM), 0) << bob.log();
 }

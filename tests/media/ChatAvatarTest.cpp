@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "FileStoreFixture.h"
+#include "chat/engine/ChatEngine.h"
 #include "media/images/ChatAvatarImageView.h"
+#include "media/images/OwnPicture.h"
 #include "foundation/images/ImageUtils.h"
 #include "media/images/FileStoreAvatarUpload.h"
 #include "platform/core/Log.h"
@@ -226,6 +228,58 @@ TEST_F(ChatAvatarTest, AnOwnPictureStaysOverTheDrawnInitialsUntilTheRecordChange
     waitForPicture(view);
     EXPECT_NE(view->image(), own);
     EXPECT_FALSE(view->ownPicture());
+}
+
+// The own photo uploaded from one own avatar (the account tab's) is shown by
+// the others of the own record, also one made later (her page opened after);
+// a failed upload changes none of them, and no avatar of another user.
+TEST_F(ChatAvatarTest, AnOwnPhotoUploadedReachesEveryOwnAvatarAndAFailedOneNone) {
+    lumoro::ChatEngine::setCallIdSource([] { return std::string("7881000042"); });
+    auto ownAvatar = [this](bool own) {
+        auto view = ChatAvatarImageView::standartUserInfoAvatar();
+        view->setSourceType(ChatAvatarImageView::OwnProfile);
+        view->setShowsOwnUser(own);
+        auto user = std::make_shared<lumoro::AvatarRecord>();
+        user->n_id = own ? 42 : 43;
+        user->first_name = own ? "Alice" : "Bob";
+        view->setUser(user);
+        waitForPicture(view);
+        view->rebuild();
+        return view;
+    };
+    const auto centre = [](const std::shared_ptr<ChatAvatarImageView>& view) {
+        const plat::ImagePtr& image = view->image();
+        return image ? image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 2) : plat::Color{};
+    };
+    auto account = ownAvatar(true), page = ownAvatar(true), colleague = ownAvatar(false);
+    const plat::ImagePtr initials = page->image(), colleagues = colleague->image();
+
+    account->updateChatPhoto(plat::Image::filled({200, 200}, plat::Color::rgb(1, 0, 0)));
+    ASSERT_EQ(started.size(), 1u);
+    started[0].upload->state = 3;
+    started[0].upload->finished();
+    EXPECT_FALSE(lumoro::OwnPicture::of("7881000042"));
+    EXPECT_EQ(page->image(), initials) << "a refused photo shows nowhere";
+
+    account->updateChatPhoto(plat::Image::filled({200, 200}, plat::Color::rgb(0, 1, 0)));
+    ASSERT_EQ(started.size(), 2u);
+    started[1].upload->state = 2;
+    started[1].upload->finished();
+    ASSERT_TRUE(lumoro::OwnPicture::of("7881000042"));
+    EXPECT_GT(centre(page).green, 0.9) << "the own page shows the photo at once";
+    EXPECT_LT(centre(page).red, 0.1);
+    EXPECT_EQ(colleague->image(), colleagues);
+    EXPECT_GT(centre(ownAvatar(true)).green, 0.9) << "an own avatar made after the upload shows it too";
+    // A second photo replaces the first everywhere.
+    account->updateChatPhoto(plat::Image::filled({200, 200}, plat::Color::rgb(0, 0, 1)));
+    ASSERT_EQ(started.size(), 3u);
+    started[2].upload->state = 2;
+    started[2].upload->finished();
+    EXPECT_GT(centre(page).blue, 0.9);
+    EXPECT_LT(centre(page).green, 0.1);
+    for (const auto& view : {account, page, colleague})
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !view->progress()->isAnimating(); }));
+    lumoro::ChatEngine::setCallIdSource(nullptr);
 }
 
 TEST_F(ChatAvatarTest, RemovingThePhotoStartsNoUpload) {

@@ -52,6 +52,7 @@ public:
     };
 
     explicit MainWindowToolbar(Links links) : links_(links) {}
+    ~MainWindowToolbar() override;
 
     // Builds the toolbar ("MainWindowToolbar", no customisation, icons only,
     // visible), attaches it to the window and removes the item at index 2.
@@ -105,7 +106,16 @@ private:
     std::shared_ptr<ToolbarSearchRelay> searchRelay_;
     plat::ImagePtr userHeadImage_;
     std::shared_ptr<OVAvatarImageView> ownAvatar_;
+    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
+    std::string ownAvatarShows_;  // what the user button shows, as logged
+    // The signed-in user's avatar on the user button: her photo uploaded in
+    // this session, else her directory picture, else her initials as the
+    // directory names her (never her number), drawn
+    // again whenever the directory, her names or her photo change.
     void showOwnAvatar();
+    void followOwnAvatarChanges();
+    void showDirectoryPicture(const std::string& callId);
+    void logOwnAvatar(const std::string& shown);
 };
 
 }  // namespace lumoro

@@ -31,6 +31,11 @@ inline constexpr char USER_ONLINE_CHANGED[] = "USER_ONLINE_CHANGED";
 inline constexpr char DIALOG_TO_TOP[] = "DIALOG_TO_TOP";
 inline constexpr char DIALOG_BADGE_UNREADCOUNT_CHANGED[] = "DIALOG_BADGE_UNREADCOUNT_CHANGED";
 inline constexpr char CONTACTS_RELOAD[] = "CONTACTS_RELOAD";
+// The company directory held was replaced by one read from the service (a
+// colleague's new names come this way; the service sends no word of them).
+inline constexpr char COMPANY_DIRECTORY_CHANGED[] = "COMPANY_DIRECTORY_CHANGED";
+// The signed-in user's photo was uploaded; the object is her account id.
+inline constexpr char OWN_PICTURE_CHANGED[] = "OWN_PICTURE_CHANGED";
 inline constexpr char CONFERENCE_STATUS[] = "CONFERENCE_STATUS";
 inline constexpr char CONFERENCE_DELETE[] = "CONFERENCE_DELETE";
 inline constexpr char APP_RUN[] = "APP_RUN";

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "chat/engine/ChatEngine.h"
 #include "foundation/FileUtilsHost.h"
+#include "foundation/Notification.h"
+#include "foundation/NotificationNames.h"
 #include "foundation/LocalizedStringTable.h"
 #include "foundation/images/ImageUtils.h"
+#include "media/images/OwnPicture.h"
 #include "media/pickers/OVImagePicker.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -32,7 +36,21 @@ std::shared_ptr<ChatAvatarImageView> presetLike(const std::shared_ptr<OVAvatarIm
 
 }  // namespace
 
-ChatAvatarImageView::ChatAvatarImageView(plat::Rect frame) : OVAvatarImageView(frame) {}
+ChatAvatarImageView::ChatAvatarImageView(plat::Rect frame) : OVAvatarImageView(frame) {
+    std::weak_ptr<int> alive = busToken_;
+    Notification::addObserver(std::static_pointer_cast<const void>(busToken_), OWN_PICTURE_CHANGED,
+                              [this, alive](const NotificationEvent&) {
+                                  if (!alive.expired()) showOwnUploadedPicture();
+                              });
+}
+
+ChatAvatarImageView::~ChatAvatarImageView() { Notification::removeObserver(busToken_.get()); }
+
+void ChatAvatarImageView::showOwnUploadedPicture() {
+    if (sourceType_ != OwnProfile || !showsOwnUser_ || !bounds().size.hasArea()) return;
+    if (const plat::ImagePtr own = OwnPicture::of(ChatEngine::callId()))
+        setOwnPicture(OVImageUtils::roundedImageNew(own, bounds().size));
+}
 
 std::shared_ptr<ChatAvatarImageView> ChatAvatarImageView::make(plat::Rect frame) {
     auto view = std::make_shared<ChatAvatarImageView>(frame);
@@ -156,6 +174,7 @@ void ChatAvatarImageView::uploadEnded() {
     if (state != UploadOperation::kDone && state != UploadOperation::kFailed) return;
     if (state == UploadOperation::kDone && uploadingPicture_) {
         setOwnPicture(OVImageUtils::roundedImageNew(uploadingPicture_, bounds().size));
+        if (sourceType_ == OwnProfile) OwnPicture::set(ChatEngine::callId(), uploadingPicture_);
     } else {
         LUM_LOG_WARN("photo update failed: the avatar keeps its picture");
         FileUtilsHost::current()->alert(LocalizedStringTable::lookup("Alert.Error"),
@@ -208,6 +227,7 @@ void ChatAvatarImageView::cancelUploading() {
 }
 
 void ChatAvatarImageView::rebuild() {
+    showOwnUploadedPicture();
     auto found = lockDictionary().find(lockId());
     if (found != lockDictionary().end()) return startUploading(found->second, false);
     progressContainer_->setHidden(true);

@@ -152,7 +152,7 @@ void OVAvatarImageView::recordChanged(Kind kind, const AvatarRecordPtr& changed,
     if (kind_ != kind || !record_ || !changed || record_->n_id != changed->n_id) return;
     bool rebuildIt;
     if (!changed->photo_small)
-        rebuildIt = text_ != firstCharacter(fullText);
+        rebuildIt = text_ != (kind == User ? userInitials(*changed) : firstCharacter(fullText));
     else
         rebuildIt = !fileLocationSmall_ || fileLocationSmall_->hashCacheKey() != changed->photo_small->hashCacheKey();
     if (kind == Chat) LUM_LOG_INFO("rebuild chat photo %s", rebuildIt ? "true" : "false");

@@ -165,6 +165,7 @@ std::optional<Reply> OrganisationService::answerFileStore(const std::string& pat
     if (request.header("Authorization") != expected)
         return Reply::json({{"errcode", 2}, {"detail", {{"message", "unauthorized"}}}}, 401);
     if (request.method == "POST") {
+        if (uploadsRefused_) return Reply::json({{"errcode", 5}, {"detail", {{"message", "the store is full"}}}}, 507);
         auto part = request.files.find("myfile");
         if (part == request.files.end())
             return Reply::json({{"errcode", 3}, {"detail", {{"message", "no file part myfile"}}}}, 400);

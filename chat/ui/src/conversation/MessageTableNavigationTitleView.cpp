@@ -135,6 +135,7 @@ void MessageTableNavigationTitleView::setUser(const std::shared_ptr<const Direct
 }
 
 void MessageTableNavigationTitleView::show(const std::string& name, const std::string& status) {
+    if (name != nameTextField_->stringValue()) LUM_LOG_INFO("the conversation header names \"%s\"", name.c_str());
     nameTextField_->setStringValue(name);
     statusTextField_->setStringValue(status);
     buildForSize(bounds().size);

@@ -177,6 +177,9 @@ void MessagesViewController::subscribe() {
     Notification::addObserver(self, &MessagesViewController::messageReadNotification, MESSAGE_READ_EVENT);
     Notification::addObserver(self, &MessagesViewController::changeDialogSelectionNotification, "ChangeDialogSelection");
     Notification::addObserver(self, &MessagesViewController::updateChat, CHAT_UPDATE_TYPE);
+    for (const char* name : {COMPANY_DIRECTORY_CHANGED, OWN_PICTURE_CHANGED})
+        Notification::addObserver(self, &MessagesViewController::authorsChanged, name);
+    Notification::addObserver(self, &MessagesViewController::ownNameChanged, USER_UPDATE_NAME);
     NotificationCenter::defaultCenter().addObserver(self, &MessagesViewController::messageStatusNotification,
                                                     ONMESSAGESTATUS);
     NotificationCenter::defaultCenter().addObserver(self, &MessagesViewController::documentDownloadChanged,

@@ -11,6 +11,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "directory/model/lumDirectoryUser.h"
 #include "foundation/images/BundleImage.h"
+#include "media/images/OwnPicture.h"
 #include "platform/core/MainQueue.h"
 #include "store/DirectoryUserRecord.h"
 #include "uikit/images/OVImageUtils.h"
@@ -78,6 +79,9 @@ void MessageTableCellContainerView::loadAvatar() {
     auto user = item_ ? std::dynamic_pointer_cast<const lumDirectoryUser>(item_->lumUser()) : nullptr;
     if (!user) return;
     const std::string author = user->lumUserId();
+    // The own photo uploaded in this session: the directory still names the one before.
+    if (const plat::ImagePtr own = OwnPicture::of(author))
+        return avatar_->setImage(OVImageUtils::roundedImageNew(own, avatar_->bounds().size));
     std::weak_ptr<MessageTableCellContainerView> weak =
         std::static_pointer_cast<MessageTableCellContainerView>(shared_from_this());
     auto answer = [weak, author](plat::ImagePtr image) {

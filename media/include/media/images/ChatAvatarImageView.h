@@ -35,6 +35,7 @@ public:
 
     // Use make(), or one of the presets (the overlay needs the view's pointer).
     explicit ChatAvatarImageView(plat::Rect frame);
+    ~ChatAvatarImageView() override;
     static std::shared_ptr<ChatAvatarImageView> make(plat::Rect frame);
     static std::shared_ptr<ChatAvatarImageView> standartUserInfoAvatar();  // 130 points
     static std::shared_ptr<ChatAvatarImageView> standardConfAvatar();      // 80 points
@@ -71,12 +72,17 @@ public:
     void cancelUploading();
     void calcProgress();
     // The upload's end: done, the avatar shows the new picture; failed, it
-    // keeps its own and an alert says so; either way the overlay goes.
+    // keeps its own and an alert says so; either way the overlay goes. An own
+    // photo done is handed to every place that shows the own avatar (OwnPicture).
     void uploadEnded();
     int32_t lockId() const;
-    // Shows the update running for this view's id again, or none.
+    // Shows the update running for this view's id again, or none; a view of
+    // the own record shows the photo uploaded in this session over the others.
     void rebuild();
     using OVAvatarImageView::rebuild;
+    // A view of the own record (OwnProfile, showsOwnUser) shows the photo
+    // uploaded in this session, if any.
+    void showOwnUploadedPicture();
 
     // The running updates by id.
     static std::map<int32_t, AvatarUpdaterItemPtr>& lockDictionary();
@@ -91,6 +97,7 @@ private:
     AvatarUpdaterItemPtr updaterItem_;
     plat::ImagePtr uploadingPicture_;  // shown once its upload is done
     std::function<void()> click_;
+    std::shared_ptr<int> busToken_ = std::make_shared<int>(0);
 };
 using ChatAvatarImageViewPtr = std::shared_ptr<ChatAvatarImageView>;
 

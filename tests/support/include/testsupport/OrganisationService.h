@@ -38,6 +38,7 @@
 //   testsupport::OrganisationService organisation(service, {{"alice", "pw", "1001"}}, registrar);
 //   ... write organisation.settings() into the client's user defaults ...
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -301,6 +302,9 @@ public:
     std::optional<std::string> storedFile(const std::string& path) const;
     // Puts bytes there, as another client's upload would.
     void storeFile(const std::string& path, std::string content);
+    // From now on every upload is refused as a full store refuses it (507,
+    // nothing kept).
+    void refuseUploads() { uploadsRefused_ = true; }
     // From `holdDownloads` to `releaseDownloads` (or two minutes, or the
     // service's end) a file-store GET waits before it is answered, as a
     // slow transfer does; `heldDownloads` counts those waiting.
@@ -377,6 +381,7 @@ private:
     std::string resolution_ = "VGA";
     std::string uim_;
     std::string refusedKey_;
+    std::atomic<bool> uploadsRefused_{false};
     std::string fileStoreUser_ = "filestore";
     std::string fileStorePassword_;
     std::unique_ptr<StoredFiles> files_;

@@ -373,6 +373,13 @@ public:
     // ---- Events ----
     void changeDialogSelectionNotification(const NotificationEvent& event);
     void updateChat(const NotificationEvent& event);
+    // The directory read again, a name of the own account changed or her
+    // photo uploaded: the header and the rows take the names and pictures
+    // held now (the rows' users are looked up again: a directory read anew
+    // holds new records).
+    void authorsChanged();
+    // A name change of the chat model: the account's own is one of the authors'.
+    void ownNameChanged(const NotificationEvent& event);
 
     // ---- Table ----
     size_t numberOfRows(plat::TableView&) override { return messages_.size(); }
