@@ -41,7 +41,8 @@ bool PCMDataPlayer::initPlayer(int32_t sampleRate) {
     stop();
     format_ = Format{};
     format_.sampleRate = sampleRate;
-    if (!media::PortAudioRuntime::shared().ready()) {
+    portAudio_ = media::PortAudioRuntime::shared().acquire();
+    if (!portAudio_) {
         LUM_LOG_WARN("PCMDataPlayer: no audio output");
         return false;
     }
@@ -50,6 +51,7 @@ bool PCMDataPlayer::initPlayer(int32_t sampleRate) {
                                                kRefillBytes / format_.bytesPerFrame, &outputCallback, this);
     if (error != paNoError) {
         LUM_LOG_WARN("PCMDataPlayer: the output stream did not open (%s)", Pa_GetErrorText(error));
+        portAudio_.reset();
         return false;
     }
     stream_ = stream;
@@ -86,6 +88,7 @@ void PCMDataPlayer::stop() {
         Pa_CloseStream(stream);
         stream_ = nullptr;
     }
+    portAudio_.reset();
     std::lock_guard guard(lock_);
     if (source_) std::fclose(source_);
     source_ = nullptr;

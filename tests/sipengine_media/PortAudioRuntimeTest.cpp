@@ -38,16 +38,16 @@ TEST(PortAudioRuntimeTest, AStuckInitialisationCostsOneBoundedWaitAndSoundComesW
     PortAudioRuntime runtime(stuck.initialise(), 100ms);
 
     const auto first = std::chrono::steady_clock::now();
-    EXPECT_FALSE(runtime.ready());
+    EXPECT_FALSE(runtime.acquire());
     EXPECT_GE(std::chrono::steady_clock::now() - first, 100ms);
 
     // Having given up once, callers no longer wait.
     const auto second = std::chrono::steady_clock::now();
-    EXPECT_FALSE(runtime.ready());
+    EXPECT_FALSE(runtime.acquire());
     EXPECT_LT(std::chrono::steady_clock::now() - second, 100ms);
 
     stuck.release.set_value();
-    EXPECT_TRUE(testsupport::waitFor([&] { return runtime.ready(); }, 10));
+    EXPECT_TRUE(testsupport::waitFor([&] { return runtime.acquire() != nullptr; }, 10));
     EXPECT_EQ(stuck.runs.load(), 1);
 }
 
@@ -57,9 +57,12 @@ TEST(PortAudioRuntimeTest, InitialisesOnceForEveryCallerAndKeepsAFailure)
         std::atomic<int> runs{0};
         PortAudioRuntime runtime([&] { ++runs; return result; }, 10s);
         runtime.start();
-        std::vector<std::future<bool>> callers;
-        for (int i = 0; i < 8; ++i) callers.push_back(std::async(std::launch::async, [&] { return runtime.ready(); }));
-        for (auto& caller : callers) EXPECT_EQ(caller.get(), result);
+        // Each caller keeps its hold, so PortAudio stays up for all of them.
+        std::vector<std::future<PortAudioRuntime::Hold>> callers;
+        for (int i = 0; i < 8; ++i) callers.push_back(std::async(std::launch::async, [&] { return runtime.acquire(); }));
+        std::vector<PortAudioRuntime::Hold> holds;
+        for (auto& caller : callers) holds.push_back(caller.get());
+        for (const auto& hold : holds) EXPECT_EQ(hold != nullptr, result);
         EXPECT_EQ(runs.load(), 1);
     }
 }
@@ -69,8 +72,49 @@ TEST(PortAudioRuntimeTest, ARuntimeMayGoWhileItsInitialisationStillRuns)
     StuckInitialisation stuck;
     {
         PortAudioRuntime runtime(stuck.initialise(), 10ms);
-        EXPECT_FALSE(runtime.ready());
+        EXPECT_FALSE(runtime.acquire());
     }
     stuck.release.set_value();
     EXPECT_TRUE(testsupport::waitFor([&] { return stuck.runs.load() == 1; }, 10));
+}
+
+TEST(PortAudioRuntimeTest, EndsWhenTheLastHoldGoesAndInitialisesAgainForTheNext)
+{
+    std::atomic<int> runs{0}, ends{0};
+    PortAudioRuntime runtime([&] { ++runs; return true; }, 10s, [&] { ++ends; });
+    PortAudioRuntime::Hold first = runtime.acquire();
+    PortAudioRuntime::Hold second = runtime.acquire();
+    ASSERT_TRUE(first && second);
+    first.reset();
+    EXPECT_EQ(ends.load(), 0);  // still held
+    second.reset();
+    EXPECT_EQ(ends.load(), 1);
+
+    EXPECT_TRUE(runtime.acquire());
+    EXPECT_EQ(runs.load(), 2);
+    EXPECT_EQ(ends.load(), 2);
+}
+
+TEST(PortAudioRuntimeTest, AFailedInitialisationIsNeverEnded)
+{
+    std::atomic<int> ends{0};
+    PortAudioRuntime runtime([] { return false; }, 10s, [&] { ++ends; });
+    EXPECT_FALSE(runtime.acquire());
+    EXPECT_FALSE(runtime.acquire());
+    EXPECT_EQ(ends.load(), 0);
+}
+
+TEST(PortAudioRuntimeTest, AHoldTakenWhileItLingersKeepsItAndTheEndComesAfterTheLinger)
+{
+    std::atomic<int> runs{0}, ends{0};
+    PortAudioRuntime lingering([&] { ++runs; return true; }, 10s, [&] { ++ends; }, 10s);
+    lingering.acquire().reset();
+    EXPECT_TRUE(lingering.acquire());
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(ends.load(), 0);
+
+    std::atomic<int> shortEnds{0};
+    PortAudioRuntime brief([] { return true; }, 10s, [&] { ++shortEnds; }, 20ms);
+    brief.acquire().reset();
+    EXPECT_TRUE(testsupport::waitFor([&] { return shortEnds.load() == 1; }, 10));
 }

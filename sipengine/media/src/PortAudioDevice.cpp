@@ -12,8 +12,6 @@ namespace {
 // At most this much audio waits in either ring (in 20 ms frames).
 constexpr size_t kMaxRingFrames = 10;
 
-bool ensurePortAudio() { return PortAudioRuntime::shared().ready(); }
-
 int callback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
              PaStreamCallbackFlags, void* user)
 {
@@ -36,7 +34,8 @@ PortAudioDevice::~PortAudioDevice()
 std::vector<SoundDeviceInfo> PortAudioDevice::devices()
 {
     std::vector<SoundDeviceInfo> list;
-    if (!ensurePortAudio()) return list;
+    const PortAudioRuntime::Hold portAudio = PortAudioRuntime::shared().acquire();
+    if (!portAudio) return list;
     const int count = Pa_GetDeviceCount();
     for (int i = 0; i < count; ++i) {
         const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
@@ -50,7 +49,8 @@ bool PortAudioDevice::start(unsigned sampleRate, std::string& error)
 {
     stop();
     rate_ = sampleRate;
-    if (!ensurePortAudio()) {
+    portAudio_ = PortAudioRuntime::shared().acquire();
+    if (!portAudio_) {
         error = "PortAudio could not be initialised";
         return false;
     }
@@ -66,6 +66,7 @@ bool PortAudioDevice::start(unsigned sampleRate, std::string& error)
     const PaDeviceIndex out = usable(playbackIndex_ >= 0 ? playbackIndex_ : Pa_GetDefaultOutputDevice(), false);
     if (in == paNoDevice && out == paNoDevice) {
         error = "no usable sound device";
+        portAudio_.reset();
         return false;
     }
     PaStreamParameters inParams{in, 1, paInt16, 0, nullptr};
@@ -79,6 +80,7 @@ bool PortAudioDevice::start(unsigned sampleRate, std::string& error)
     if (result != paNoError) {
         error = std::string("PortAudio: ") + Pa_GetErrorText(result);
         if (stream) Pa_CloseStream(stream);
+        portAudio_.reset();
         return false;
     }
     stream_ = stream;
@@ -91,6 +93,7 @@ void PortAudioDevice::stop()
     Pa_StopStream(static_cast<PaStream*>(stream_));
     Pa_CloseStream(static_cast<PaStream*>(stream_));
     stream_ = nullptr;
+    portAudio_.reset();
     std::lock_guard lock(mutex_);
     captured_.clear();
     toPlay_.clear();

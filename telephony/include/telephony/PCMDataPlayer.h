@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -66,6 +67,7 @@ public:
 private:
     const plat::UserDefaults& defaults_;
     Format format_;
+    std::shared_ptr<void> portAudio_;  // held while the stream is open
     void* stream_ = nullptr;  // the PortAudio stream
     FILE* source_ = nullptr;
     std::array<std::vector<uint8_t>, kBufferCount> buffers_;

@@ -5,6 +5,7 @@
 // the delay grow.
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,7 +19,7 @@ public:
     PortAudioDevice(int captureIndex = -1, int playbackIndex = -1);
     ~PortAudioDevice() override;
 
-    // Lists devices (initialising PortAudio on first use); empty without sound.
+    // Lists devices (PortAudio is up for the listing only); empty without sound.
     static std::vector<SoundDeviceInfo> devices();
 
     std::string name() const override { return "portaudio"; }
@@ -34,6 +35,7 @@ private:
     int captureIndex_;
     int playbackIndex_;
     unsigned rate_ = 16000;
+    std::shared_ptr<void> portAudio_;  // held while the stream is open
     void* stream_ = nullptr;
     std::mutex mutex_;
     std::deque<int16_t> captured_;
