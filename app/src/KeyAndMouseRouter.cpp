@@ -180,7 +180,12 @@ std::optional<plat::Event> KeyAndMouseRouter::routeMainWindowKey(const plat::Eve
         case UpArrow:
         case DownArrow:
             if (!arrowMovesSelection(focus, routed.keyCode)) break;
-            if (OVTableView* table = OVTableView::current()) table->keyDown(routed);
+            // Only a list in sight: with the account tab shown the arrows
+            // would open conversations the user does not see being chosen.
+            if (OVTableView* table = OVTableView::current()) {
+                if (!table->window() || table->isHiddenOrHasHiddenAncestor()) break;
+                table->keyDown(routed);
+            }
             return std::nullopt;
         case Escape:
             if (!panes->hasOpenDialog()) {

@@ -80,7 +80,8 @@ protected:
         search = lumoro::OVView::make<lumoro::OVSearchTextField>(plat::Rect(10, 50, 200, 25));
         plain = std::make_shared<PlainFocus>(plat::Rect(10, 90, 50, 50));
         for (const plat::ViewPtr& view : std::vector<plat::ViewPtr>{field, search, plain}) window->contentView()->addSubview(view);
-        table = std::make_shared<RecordingTable>(plat::Rect(300, 10, 200, 300));
+        table = lumoro::OVTableView::makeAs<RecordingTable>(plat::Rect(300, 10, 200, 300));
+        window->contentView()->addSubview(table->scrollView());
         lumoro::OVTableView::setCurrent(table.get());
         window->makeKeyAndOrderFront();
 
@@ -179,6 +180,21 @@ TEST_F(KeyRoutingTest, KeysOnTheMainWindowRouteByFocusAndPaneState) {
         EXPECT_EQ(panes.calls, c.paneCalls);
         if (c.focus == Focus::Plain) EXPECT_EQ(plain->keys, c.plainKeys);
     }
+}
+
+// With another tab in front the conversation list is out of the window: the
+// arrows reach the focus, not a list the user does not see.
+TEST_F(KeyRoutingTest, TheArrowsLeaveAListOutOfSightAlone) {
+    table->scrollView()->removeFromSuperview();
+    focusOn(Focus::Plain);
+    plat::synth::keyDown(*window, Key::DownArrow);
+    plat::synth::keyDown(*window, Key::UpArrow);
+    EXPECT_TRUE(table->keys.empty());
+    EXPECT_EQ(plain->keys, (std::vector<uint16_t>{Key::DownArrow, Key::UpArrow}));
+    window->contentView()->addSubview(table->scrollView());
+    table->scrollView()->setHidden(true);
+    plat::synth::keyDown(*window, Key::DownArrow);
+    EXPECT_TRUE(table->keys.empty());
 }
 
 TEST_F(KeyRoutingTest, TheFilledFieldGetsItsArrowAndEscapeClearsTheSearchText) {
