@@ -21,6 +21,8 @@ public:
     bool isClosed() const { return closed_; }
     // Set by whoever presents the screen.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    // What takes the keyboard as the window opens (a list), if anything.
+    virtual plat::View* keyView() { return nullptr; }
 
 protected:
     void setTitle(std::string title) { title_ = std::move(title); }
