@@ -3,6 +3,7 @@
 // users each sign in with a client of their own, in a HOME of their own, on
 // a screen under a window manager that draws its frames, as a user's desktop.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -60,6 +61,18 @@ inline constexpr char kDirectoryLoaded[] = "company directory of 6 users loaded"
 inline constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
 // The login window's 500 by 300 panel, centred in the window.
 inline constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
+
+// The focus ring's colour, the selection blue.
+inline bool isRing(const plat::Color& c) {
+    return std::abs(c.red * 255 - 29) < 12 && std::abs(c.green * 255 - 128) < 12 && std::abs(c.blue * 255 - 204) < 12;
+}
+
+// Ring pixels down one column of the screen, from `top` to `bottom`.
+inline int ringPixelsDown(const ScreenPixels& shot, int x, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) count += isRing(shot.at(x, y)) ? 1 : 0;
+    return count;
+}
 
 // A file's SHA-256, in hex: a document compared at both ends.
 inline std::string sha256Of(const std::filesystem::path& file) {
@@ -296,6 +309,19 @@ protected:
     }
     // Bob writes "hi" first, so alice has his conversation, which she looks
     // for in her list (the demo's walking group is there too).
+    // Tab (Shift+Tab `backwards`) until the log says the main window's
+    // keyboard is at `stop`; false after a round of presses that never reached it.
+    bool tabTo(const AppRun& app, const std::string& stop, bool backwards = false) const {
+        const std::string said = "the keyboard is at " + stop;
+        const size_t before = testsupport::occurrences(app.log(), said);
+        for (int press = 0; press < 32; ++press) {
+            const size_t moves = testsupport::occurrences(app.log(), "the keyboard is at ");
+            xdotool(backwards ? "key shift+Tab" : "key Tab");
+            testsupport::waitFor([&] { return testsupport::occurrences(app.log(), "the keyboard is at ") > moves; }, 3);
+            if (testsupport::occurrences(app.log(), said) > before) return true;
+        }
+        return false;
+    }
     void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {
         ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "hi", "bob-hi")));
         const auto geometry = windowGeometry();

@@ -16,18 +16,6 @@ namespace {
 using testsupport::occurrences;
 using testsupport::waitFor;
 
-// The ring's colour, the selection blue.
-bool isRing(const plat::Color& c) {
-    return std::abs(c.red * 255 - 29) < 12 && std::abs(c.green * 255 - 128) < 12 && std::abs(c.blue * 255 - 204) < 12;
-}
-
-// Ring pixels down one column of the screen, from `top` to `bottom`.
-int ringPixelsDown(const ScreenPixels& shot, int x, int top, int bottom) {
-    int count = 0;
-    for (int y = top; y < bottom; ++y) count += isRing(shot.at(x, y)) ? 1 : 0;
-    return count;
-}
-
 TEST_F(JourneyTest, KeysAloneOpenBobsConversationTwiceSendTextsAndCloseThePreferences) {
     testsupport::ChatService& chat = org.chat();
     const auto home = homeFor();
@@ -130,19 +118,6 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     testsupport::ChatService& chat = org.chat();
     const auto home = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
-    // Tab until the log says the keyboard is at `stop`; false after a round
-    // of presses that never reached it.
-    const auto tabTo = [&](const std::string& stop) {
-        const std::string said = "the keyboard is at " + stop;
-        const size_t before = occurrences(alice.log(), said);
-        for (int press = 0; press < 16; ++press) {
-            const size_t moves = occurrences(alice.log(), "the keyboard is at ");
-            xdotool("key Tab");
-            waitFor([&] { return occurrences(alice.log(), "the keyboard is at ") > moves; }, 3);
-            if (occurrences(alice.log(), said) > before) return true;
-        }
-        return false;
-    };
     ASSERT_TRUE(alice.waitForLog("login window shown")) << alice.log();
     ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard";
     // From the user field back to the password, and back again to the user field.
@@ -159,7 +134,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
 
     // The tab strip: its mark from Messages to Calls, Return.
-    ASSERT_TRUE(tabTo("the tab strip")) << alice.log();
+    ASSERT_TRUE(tabTo(alice, "the tab strip")) << alice.log();
     xdotool("key Right");
     ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Calls", 10)) << alice.log();
     // The ring round the Calls cell (the third, two cells' widths in), down its left edge.
@@ -181,7 +156,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
                                       .domain = org.kamailio.domain(), .password = org.kamailio.password()};
     testsupport::Baresip farEnd(far);
     ASSERT_TRUE(farEnd.start()) << farEnd.error();
-    ASSERT_TRUE(tabTo("Dailpad")) << alice.log();
+    ASSERT_TRUE(tabTo(alice, "Dailpad")) << alice.log();
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return shownWindowOfSize(kDialpadWidth, kDialpadHeight).has_value(); }, 10)) << alice.log();
     ASSERT_TRUE(waitFor([&] {
@@ -196,7 +171,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
 
     // The Settings tab: the strip's mark from Calls to Settings.
-    ASSERT_TRUE(tabTo("the tab strip")) << alice.log();
+    ASSERT_TRUE(tabTo(alice, "the tab strip")) << alice.log();
     xdotool("key Right");
     ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Settings", 10)) << alice.log();
     xdotool("key space");
@@ -210,7 +185,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Messages", 10)) << alice.log();
     xdotool("key Return");
     ASSERT_TRUE(alice.waitForLog("the tab strip selects Messages from the keyboard", 10)) << alice.log();
-    ASSERT_TRUE(tabTo("the list")) << alice.log();
+    ASSERT_TRUE(tabTo(alice, "the list")) << alice.log();
     const std::string bobOpened = "conversation with " + kBob.phone + " opened from the list";
     ASSERT_TRUE(waitFor([&] {
         xdotool("key Down");
