@@ -38,8 +38,6 @@ public:
 
     const std::vector<plat::Value>& autoCallPhoneArray() const { return books_; }
     plat::TableView& tableView() { return *table_; }
-    // The list: the arrows open a row's page as a click does.
-    plat::View* keyView() override { return table_.get(); }
     const std::shared_ptr<plat::PushButton>& done() const { return done_; }
     bool isRefreshing() const { return timer_ != nullptr; }
     int replies() const { return replies_; }

@@ -31,8 +31,6 @@ public:
 
     const std::vector<ringGroupModelPtr>& mRingGroupArray() const { return groups_; }
     plat::TableView& tableView() { return *table_; }
-    // The list: the arrows open a row's page as a click does.
-    plat::View* keyView() override { return table_.get(); }
     int replies() const { return replies_; }
 
 private:
