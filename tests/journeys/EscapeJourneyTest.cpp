@@ -176,19 +176,7 @@ TEST_F(EscapeJourneyTest, EscapeClosesEachWindowAndSheetOpenedByKeysAsItsCancelW
     ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "hi", "bob-hi")));
     ASSERT_TRUE(waitFor([&] { return storedTextsWith(*home, kBob.phone) == std::vector<std::string>{"hi"}; }, 30));
     ASSERT_NO_FATAL_FAILURE(chooseTab(alice, "Left Left", "Messages"));
-    ASSERT_TRUE(tabTo(alice, "the list")) << alice.log();
-    const std::string bobOpened = "conversation with " + kBob.phone + " opened from the list";
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Down");
-        if (alice.waitForLog(bobOpened, 2)) return true;
-        xdotool("key Up");
-        return alice.waitForLog(bobOpened, 2);
-    }, 20)) << alice.log();
-    ASSERT_TRUE(alice.waitForLog("the conversation screen is in place", 20)) << alice.log();
-    const size_t composing = occurrences(alice.log(), "the keyboard is at the composer");
-    xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the composer") > composing; }, 10))
-        << alice.log();
+    ASSERT_NO_FATAL_FAILURE(openWithKeysFromTheList(alice, kBob.phone));
     // The composer's ring, down a column of the conversation's lower half:
     // its middle is the line of the composer's buttons.
     int composerY = 0;

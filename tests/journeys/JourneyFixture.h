@@ -248,6 +248,18 @@ protected:
             return testsupport::waitFor([&] { return !shownWindowOfSizeOn(screen, kPromptWidth, kPromptHeight); }, 3);
         }, 30)) << app.log();
     }
+    // The same by the keyboard: the prompt takes it as it shows, and Escape declines.
+    void declineThePlanningInvitationByEscape(AppRun& app) const {
+        ASSERT_TRUE(app.waitForLog(std::string("the invitation to conference ") + demo::kPlanningId + " is shown", 30))
+            << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const auto focused = testsupport::focusedGeometryOn(x.display());
+            return focused && (*focused)[2] == kPromptWidth && (*focused)[3] == kPromptHeight;
+        }, 15)) << "the invitation's prompt never took the keyboard";
+        xdotool("key Escape");
+        ASSERT_TRUE(testsupport::waitFor([&] { return !shownWindowOfSize(kPromptWidth, kPromptHeight); }, 10))
+            << "Escape left the invitation's prompt\n" << app.log();
+    }
     // Opens `number`'s conversation (a phone or a group's id) as a user looks
     // for it: the list's rows from the top, each clicked until the wanted one
     // opens, then waits for its screen to stand still.
@@ -321,6 +333,24 @@ protected:
             if (testsupport::occurrences(app.log(), said) > before) return true;
         }
         return false;
+    }
+    // From the list's stop (Tab brings the keyboard there) the arrows open the
+    // conversation with `number`; Return hands the keyboard to its composer.
+    void openWithKeysFromTheList(AppRun& app, const std::string& number) const {
+        ASSERT_TRUE(tabTo(app, "the list")) << app.log();
+        const std::string opened = "conversation with " + number + " opened from the list";
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            xdotool("key Down");
+            if (app.waitForLog(opened, 2)) return true;
+            xdotool("key Up");
+            return app.waitForLog(opened, 2);
+        }, 20)) << app.log();
+        ASSERT_TRUE(app.waitForLog("the conversation screen is in place", 20)) << app.log();
+        const std::string composing = "the keyboard is at the composer";
+        const size_t before = testsupport::occurrences(app.log(), composing);
+        xdotool("key Return");
+        ASSERT_TRUE(testsupport::waitFor([&] { return testsupport::occurrences(app.log(), composing) > before; }, 10))
+            << app.log();
     }
     void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {
         ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "hi", "bob-hi")));

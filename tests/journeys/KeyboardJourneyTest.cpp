@@ -129,8 +129,8 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     xdotool("key Return");
     ASSERT_TRUE(alice.waitForLog("main window shown", 30)) << "Shift+Tab left the fields\n" << alice.log();
     ASSERT_TRUE(alice.waitForLog(kDirectoryLoaded, 30)) << alice.log();
-    // Carol's waiting invitation, which is not this walk's, declined.
-    ASSERT_NO_FATAL_FAILURE(declineThePlanningInvitation(x, alice));
+    // Carol's waiting invitation, which is not this walk's, declined by Escape.
+    ASSERT_NO_FATAL_FAILURE(declineThePlanningInvitationByEscape(alice));
     ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
 
     // The tab strip: its mark from Messages to Calls, Return.
@@ -185,19 +185,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Messages", 10)) << alice.log();
     xdotool("key Return");
     ASSERT_TRUE(alice.waitForLog("the tab strip selects Messages from the keyboard", 10)) << alice.log();
-    ASSERT_TRUE(tabTo(alice, "the list")) << alice.log();
-    const std::string bobOpened = "conversation with " + kBob.phone + " opened from the list";
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Down");
-        if (alice.waitForLog(bobOpened, 2)) return true;
-        xdotool("key Up");
-        return alice.waitForLog(bobOpened, 2);
-    }, 20)) << alice.log();
-    ASSERT_TRUE(alice.waitForLog("the conversation screen is in place", 20)) << alice.log();
-    const size_t composer = occurrences(alice.log(), "the keyboard is at the composer");
-    xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the composer") > composer; }, 10))
-        << alice.log();
+    ASSERT_NO_FATAL_FAILURE(openWithKeysFromTheList(alice, kBob.phone));
     xdotool("type --delay 40 'keys all the way'");
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, kBob.phone).size() == 1; }, 20)) << alice.log();
