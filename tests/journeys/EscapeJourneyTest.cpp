@@ -4,10 +4,10 @@
 // queues, the auto-call phone books and their project, the ring groups and
 // their detail, the documents, the remote control, the preferences), the
 // toolbar's camera preview, a pasted picture's "Send this picture?" over
-// bob's conversation. About (from the menu bar), the preferences' "Cache
-// cleared" and the voice button's "No microphone" are opened by a click. The
-// main window stays and answers, Escape over it closes nothing, and the
-// program ends well.
+// bob's conversation and the voice button's "No microphone" there. About
+// (from the menu bar) and the preferences' "Cache cleared" are opened by a
+// click. The main window stays and answers, Escape over it closes nothing,
+// and the program ends well.
 
 #include <fstream>
 #include <functional>
@@ -177,22 +177,6 @@ TEST_F(EscapeJourneyTest, EscapeClosesEachWindowAndSheetOpenedByKeysAsItsCancelW
     ASSERT_TRUE(waitFor([&] { return storedTextsWith(*home, kBob.phone) == std::vector<std::string>{"hi"}; }, 30));
     ASSERT_NO_FATAL_FAILURE(chooseTab(alice, "Left Left", "Messages"));
     ASSERT_NO_FATAL_FAILURE(openWithKeysFromTheList(alice, kBob.phone));
-    // The composer's ring, down a column of the conversation's lower half:
-    // its middle is the line of the composer's buttons.
-    int composerY = 0;
-    ASSERT_TRUE(waitFor([&] {
-        const auto shot = shoot("journey-escape-composer-focus.png");
-        if (!shot) return false;
-        int top = 0, bottom = 0;
-        for (int y = window[1] + window[3] / 2; y < window[1] + window[3]; ++y) {
-            if (!isRing(shot->at(window[0] + window[2] - 120, y))) continue;
-            if (!top) top = y;
-            bottom = y;
-        }
-        composerY = (top + bottom) / 2;
-        return bottom - top > 20;
-    }, 10)) << "no ring round the composer";
-
     // A picture file copied in the file manager, pasted into the composer by
     // Ctrl+V: Escape answers its question as Cancel does, and nothing goes to bob.
     const fs::path picture = home->dir / "pasted.png";
@@ -210,15 +194,15 @@ TEST_F(EscapeJourneyTest, EscapeClosesEachWindowAndSheetOpenedByKeysAsItsCancelW
     EXPECT_TRUE(postedTextsTo(chat, kBob.phone).empty());
     EXPECT_EQ(storeQuery(*home, "select count(*) from MessagesTab where Message_Type = 2"), "0");
 
-    // The voice button (a click: it is no stop of the keyboard) on a machine
-    // without a sound device: its notice, closed by Escape.
+    // The voice button, by Tab and Return, on a machine without a sound
+    // device: its notice, closed by Escape.
     std::stringstream cards;
     cards << std::ifstream("/proc/asound/cards").rdbuf();
     if (cards.str().empty() || cards.str().find("no soundcards") != std::string::npos) {
-        ASSERT_TRUE(waitFor([&] {
-            clickAt(window[0] + window[2] - 37, composerY);
-            return alice.waitForLog("the user is told that no sound device records", 3);
-        }, 20)) << alice.log();
+        ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
+        ASSERT_TRUE(tabTo(alice, "the voice button")) << alice.log();
+        xdotool("key Return");
+        ASSERT_TRUE(alice.waitForLog("the user is told that no sound device records", 10)) << alice.log();
         EXPECT_TRUE(escapeCloses("No microphone")) << alice.log();
     }
 

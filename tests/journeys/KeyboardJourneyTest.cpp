@@ -1,8 +1,8 @@
 // The main window from the keyboard alone, after a keyboard sign-in: Ctrl+N
 // and typed letters find bob in the new-conversation search, Return opens
 // his conversation and a text goes; Tab takes the keyboard round the list,
-// the conversation and the composer with a ring around the part that holds
-// it; the arrows open another conversation and bob's again, Return hands
+// the conversation, the composer and its buttons with a ring around the
+// part that holds it; the arrows open another conversation and bob's again, Return hands
 // the keyboard to the composer and a text goes; Ctrl+, opens the
 // preferences and Escape closes them.
 
@@ -49,17 +49,19 @@ TEST_F(JourneyTest, KeysAloneOpenBobsConversationTwiceSendTextsAndCloseThePrefer
     EXPECT_EQ(postedTextsTo(chat, kBob.phone).back().text, "by keys");
     ASSERT_TRUE(alice.waitForLog("the dialog list highlights the row of " + kBob.phone, 20)) << alice.log();
 
-    // Tab from the composer: round to the list, which shows its ring.
-    const size_t atList = occurrences(alice.log(), "the keyboard is at the list");
-    xdotool("key Tab");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the list") > atList; }, 10))
-        << alice.log();
+    // Tab from the composer: its emoji and voice buttons, then round to the list, which shows its ring.
+    for (const std::string next : {"the emoji button", "the voice button", "the list"}) {
+        const size_t before = occurrences(alice.log(), "the keyboard is at " + next);
+        xdotool("key Tab");
+        ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at " + next) > before; }, 10))
+            << next << "\n" << alice.log();
+    }
     std::optional<ScreenPixels> shot;
     ASSERT_TRUE(waitFor([&] {
         shot = shoot("journey-keys-list-focus.png");
         return shot && ringPixelsDown(*shot, window[0] + 1, window[1] + 140, window[1] + 400) > 200;
     }, 10)) << "no ring along the list's left edge\n" << alice.log();
-    // Shift+Tab back to the composer: the ring leaves the list.
+    // Shift+Tab back to the conversation's last stop, the voice button: the ring leaves the list.
     xdotool("key shift+Tab");
     ASSERT_TRUE(waitFor([&] {
         shot = shoot("journey-keys-composer-focus.png");
@@ -78,10 +80,7 @@ TEST_F(JourneyTest, KeysAloneOpenBobsConversationTwiceSendTextsAndCloseThePrefer
     xdotool("key Up");
     ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), bobOpened) > bobBefore; }, 10)) << alice.log();
     ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the conversation screen is in place") > placed; }, 20));
-    const size_t listAgain = occurrences(alice.log(), "the keyboard is at the list");
-    xdotool("key Tab");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the list") > listAgain; }, 10))
-        << alice.log();
+    ASSERT_TRUE(tabTo(alice, "the list")) << alice.log();
     const size_t composerAgain = occurrences(alice.log(), "the keyboard is at the composer");
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the composer") > composerAgain; }, 10))
