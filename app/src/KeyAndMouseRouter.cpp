@@ -149,6 +149,10 @@ std::optional<plat::Event> KeyAndMouseRouter::routeKey(const plat::Event& event)
         if (links_.quit) links_.quit();
         return std::nullopt;
     }
+    // F10 opens the window's menu bar, wherever its focus is, as on the
+    // common desktops: the keyboard's road to About, Log Out and the rest.
+    if (event.keyCode == plat::KeyCode::F10 && heldKeys(event) == 0 && event.window && event.window->openMainMenu())
+        return std::nullopt;
     MainWindow* mainWindow = links_.mainWindow ? links_.mainWindow() : nullptr;
     if (!mainWindow || event.window != static_cast<plat::Window*>(mainWindow)) {
         if (event.keyCode == Escape && heldKeys(event) == 0) {

@@ -16,6 +16,7 @@
 #include "uikit/text/EmojiPicker.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/Menu.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/WindowOrdering.h"
 #include "uikit/lists/OVTableView.h"
@@ -295,6 +296,32 @@ TEST_F(KeyRoutingTest, NothingIsReroutedWhileTheNavigationMoves) {
     EXPECT_TRUE(panes.calls.empty());
     EXPECT_TRUE(table->keys.empty());
     EXPECT_EQ(plain->keys, (std::vector<uint16_t>{Key::Escape, Key::LeftArrow, Key::DownArrow}));
+}
+
+// F10 opens the menu bar whatever holds the keyboard (a list would keep it),
+// and reaches no view; Shift+F10 does not; without a bar F10 goes on.
+TEST_F(KeyRoutingTest, F10OpensTheMenuBarWhereverTheFocusIs) {
+    focusOn(Focus::Plain);
+    plat::synth::keyDown(*window, Key::F10);
+    EXPECT_EQ(plain->keys, std::vector<uint16_t>{Key::F10}) << "no bar yet: the key goes on";
+    plain->keys.clear();
+    auto menu = plat::Menu::make("Help");
+    menu->addItem(plat::MenuItem::make("About"));
+    auto top = plat::MenuItem::make("Help");
+    top->setSubmenu(menu);
+    auto bar = plat::Menu::make();
+    bar->addItem(top);
+    std::vector<std::string> asked;
+    window->setMainMenu(bar, [&asked](const plat::MenuItem& item) {
+        asked.push_back(item.title());
+        return true;
+    });
+    plat::synth::keyDown(*window, Key::F10, Flag::Shift);
+    EXPECT_TRUE(asked.empty()) << "Shift+F10 opened the bar";
+    plat::synth::keyDown(*window, Key::F10);
+    EXPECT_TRUE(uitest::pumpUntil([&] { return asked == std::vector<std::string>{"About"}; }, 5)) << "F10 opened no menu";
+    EXPECT_EQ(plain->keys, std::vector<uint16_t>{Key::F10}) << "only Shift+F10 reached the focus";
+    window->setMainMenu(nullptr, nullptr);
 }
 
 TEST_F(KeyRoutingTest, ClicksOnTheMainWindowAreDroppedWhileItTakesNoEvents) {

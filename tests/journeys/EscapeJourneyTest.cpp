@@ -4,10 +4,10 @@
 // queues, the auto-call phone books and their project, the ring groups and
 // their detail, the documents, the remote control, the preferences), the
 // toolbar's camera preview, a pasted picture's "Send this picture?" over
-// bob's conversation and the voice button's "No microphone" there. About
-// (from the menu bar) and the preferences' "Cache cleared" are opened by a
-// click. The main window stays and answers, Escape over it closes nothing,
-// and the program ends well.
+// bob's conversation and the voice button's "No microphone" there, About
+// from the menu bar that F10 opens. The preferences' "Cache cleared" is
+// opened by a click. The main window stays and answers, Escape over it
+// closes nothing, and the program ends well.
 
 #include <fstream>
 #include <functional>
@@ -102,8 +102,13 @@ TEST_F(EscapeJourneyTest, EscapeClosesEachWindowAndSheetOpenedByKeysAsItsCancelW
     ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
     xdotool("key Escape");
 
-    // About, from the menu bar, which takes no keys.
-    ASSERT_NO_FATAL_FAILURE(chooseFromApplicationMenu(4));
+    // About: F10 opens the application menu, the arrows and Return choose it.
+    const size_t shown = shownWindows();
+    ASSERT_TRUE(waitFor([&] {
+        xdotool("key F10");
+        return waitFor([&] { return shownWindows() > shown; }, 2);
+    }, 15)) << "F10 opened no menu";
+    xdotool("key Up Up Up Up Return");
     EXPECT_TRUE(escapeCloses("About Lumoro Phone")) << alice.log();
 
     // The account tab's rows, reached by Tab and pressed by Return.
