@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/MainQueue.h"
 #include "sipengine/video/RenderDevice.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/Xvfb.h"
@@ -17,17 +18,20 @@ using namespace lumoro;
 
 class RenderDeviceTest : public ::testing::Test {
 protected:
+    // One display for the process: SDL connects to it once and keeps it.
     static void SetUpTestSuite()
     {
-        if (!testsupport::Xvfb::available()) return;
+        if (x_ || !testsupport::Xvfb::available()) return;
         x_ = new testsupport::Xvfb();
         if (!x_->start(800, 600)) return;
         ::setenv("DISPLAY", x_->display().c_str(), 1);
     }
-    static void TearDownTestSuite()
+    // A window's SDL objects go on the main queue: they are let go while the display is there.
+    void TearDown() override
     {
-        delete x_;
-        x_ = nullptr;
+        bool reached = false;
+        plat::dispatchMain([&reached] { reached = true; });
+        testsupport::pumpUntil([&reached] { return reached; }, 10);
     }
     void SetUp() override
     {
