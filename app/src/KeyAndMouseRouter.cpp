@@ -149,6 +149,10 @@ std::optional<plat::Event> KeyAndMouseRouter::routeKey(const plat::Event& event)
         if (links_.quit) links_.quit();
         return std::nullopt;
     }
+    // F10 opens the window's menu bar, wherever its focus is, as on the
+    // common desktops: the keyboard's road to About, Log Out and the rest.
+    if (event.keyCode == plat::KeyCode::F10 && heldKeys(event) == 0 && event.window && event.window->openMainMenu())
+        return std::nullopt;
     MainWindow* mainWindow = links_.mainWindow ? links_.mainWindow() : nullptr;
     if (!mainWindow || event.window != static_cast<plat::Window*>(mainWindow)) {
         if (event.keyCode == Escape && heldKeys(event) == 0) {
@@ -180,7 +184,12 @@ std::optional<plat::Event> KeyAndMouseRouter::routeMainWindowKey(const plat::Eve
         case UpArrow:
         case DownArrow:
             if (!arrowMovesSelection(focus, routed.keyCode)) break;
-            if (OVTableView* table = OVTableView::current()) table->keyDown(routed);
+            // Only a list in sight: with the account tab shown the arrows
+            // would open conversations the user does not see being chosen.
+            if (OVTableView* table = OVTableView::current()) {
+                if (!table->window() || table->isHiddenOrHasHiddenAncestor()) break;
+                table->keyDown(routed);
+            }
             return std::nullopt;
         case Escape:
             if (!panes->hasOpenDialog()) {

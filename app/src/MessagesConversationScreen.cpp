@@ -4,6 +4,7 @@
 #include "chat/ui/messagelist/MessagesBottomView.h"
 #include "chat/ui/messagelist/MesssageInputGrowingTextView.h"
 #include "chat/ui/messagelist/SelectTextManager.h"
+#include "uikit/controls/OVImageButton.h"
 
 #include "chat/store/HistoryFilter.h"
 #include "chat/ui/conversation/ConnectionStatusViewControllerView.h"
@@ -190,7 +191,16 @@ std::vector<KeyStop> MessagesConversationScreen::keyStops() {
     if (!screen_->isViewLoaded()) return stops;
     if (auto list = screen_->scrollView()) stops.push_back({&SelectTextManager::instance(), list.get(), "the message list"});
     const auto& bar = screen_->bottomView();
-    if (bar && bar->input()) stops.push_back({bar->input().get(), bar->input()->containerView().get(), "the composer"});
+    if (!bar || !bar->input()) return stops;
+    // The composer's buttons left to right around its field, each pressed by Return or Space.
+    const auto button = [&stops](const std::shared_ptr<OVImageButton>& shown, const char* name) {
+        if (shown && shown->window() && !shown->isHiddenOrHasHiddenAncestor() && shown->acceptsFirstResponder())
+            stops.push_back({shown.get(), shown.get(), name, true});
+    };
+    button(bar->attachButton(), "the attach button");
+    stops.push_back({bar->input().get(), bar->input()->containerView().get(), "the composer"});
+    button(bar->smileButton(), "the emoji button");
+    button(bar->recordButton(), "the voice button");
     return stops;
 }
 

@@ -1,5 +1,7 @@
 #include "app/ShellPaneScreens.h"
 
+#include <algorithm>
+
 #include "account/login/AccountContext.h"
 #include "account/tab/AccountSettingsViewController.h"
 #include "app/ChatInfoPaneScreen.h"
@@ -87,9 +89,11 @@ DialogListLinks dialogListLinks(sqlBase* store) {
         auto* right = rightPane();
         const auto& screen = right ? right->messagesViewController() : nullptr;
         if (!screen || !screen->isViewLoaded()) return;
+        // The composer: the last stop that takes typing (its buttons after it own their keys).
         const std::vector<KeyStop> stops = screen->keyStops();
-        if (plat::Window* window = screen->view()->window(); window && !stops.empty())
-            window->makeFirstResponder(stops.back().responder);
+        const auto composer = std::find_if(stops.rbegin(), stops.rend(), [](const KeyStop& stop) { return !stop.ownsKeys; });
+        if (plat::Window* window = screen->view()->window(); window && composer != stops.rend())
+            window->makeFirstResponder(composer->responder);
     };
     links.confirmDelete = [](const DialogListLinks::DialogPtr&, std::function<void()> confirmed) {
         confirmDelete(std::move(confirmed));

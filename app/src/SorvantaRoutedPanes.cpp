@@ -1,10 +1,12 @@
 #include "app/SorvantaRoutedPanes.h"
 
+#include "account/tab/AccountSettingsViewController.h"
 #include "app/Sorvanta.h"
 #include "app/LeftViewController.h"
 #include "app/RightViewController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
@@ -43,6 +45,17 @@ plat::View* keyViewOf(const plat::ToolbarItem& item) {
     if (item.view()) return firstKeyViewIn(*item.view());
     const plat::ViewPtr& button = item.barView();
     return item.image() && button && button->acceptsFirstResponder() ? button.get() : nullptr;
+}
+
+// A stop inside a scrolled document (the account tab's rows) is scrolled
+// into sight as the keyboard reaches it.
+void scrollIntoView(plat::View& view) {
+    for (plat::View* above = view.superview(); above; above = above->superview()) {
+        auto* clip = dynamic_cast<plat::ClipView*>(above);
+        if (!clip || !clip->documentView()) continue;
+        clip->scrollRectToVisible(view.convertRectTo(view.bounds(), clip->documentView()));
+        return;
+    }
 }
 
 void focusView(plat::View* view) {
@@ -133,6 +146,12 @@ std::vector<KeyStop> SorvantaRoutedPanes::keyStops() const {
     // The list the arrows move: the left column's shown list.
     if (OVTableView* list = OVTableView::current(); list && list->window() && list->scrollView())
         stops.push_back({list, list->scrollView().get(), "the list"});
+    // The account tab's rows, top to bottom, each pressed by Return or Space.
+    if (auto* settings = left ? dynamic_cast<AccountSettingsViewController*>(left->settingsViewController().get()) : nullptr;
+        settings && settings->isViewLoaded() && settings->view()->window())
+        for (size_t i = 0; i < settings->rows().size(); ++i)
+            if (plat::View* row = settings->rows()[i].get(); row->window() && !row->isHiddenOrHasHiddenAncestor())
+                stops.push_back({row, row, settings->rowKeys()[i].c_str(), true});
     // The tab strip below it, which marks its own cell.
     const auto& strip = left ? left->tabController() : nullptr;
     if (strip && strip->window() && !strip->isHiddenOrHasHiddenAncestor())
@@ -159,6 +178,7 @@ void SorvantaRoutedPanes::showFocusOf(plat::Responder* focus) {
     plat::View* ring = held ? held->ring : nullptr;
     if (heldBy == ringedStop_ && ring == focusRing_->target()) return;
     ringedStop_ = heldBy;
+    if (ring) scrollIntoView(*ring);
     focusRing_->surround(ring);
     if (held) LUM_LOG_INFO("the keyboard is at %s", held->name);
 }

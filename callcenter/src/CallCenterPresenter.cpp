@@ -60,6 +60,7 @@ void CallCenterPresenter::presentSheet(const std::shared_ptr<CallCenterScreen>& 
         if (auto shown = weak.lock(); shown && !shown->isClosed()) shown->close();
     });
     if (!attached) window->makeKeyAndOrderFront();
+    if (plat::View* keys = screen->keyView()) window->makeFirstResponder(keys);
     screen->viewDidAppear(false);
     screen->setCloseHandler([this, window, attached, raw = screen.get()] {
         raw->viewWillDisappear(false);
@@ -83,6 +84,7 @@ void CallCenterPresenter::presentModal(const std::shared_ptr<CallCenterScreen>& 
         forget(raw);
     });
     screen->setCloseHandler([modal] { modal->dismiss(); });
+    if (plat::View* keys = screen->keyView(); keys && modal->window()) modal->window()->makeFirstResponder(keys);
 }
 
 std::vector<std::shared_ptr<CallCenterScreen>> CallCenterPresenter::shown() const {

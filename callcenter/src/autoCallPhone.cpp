@@ -35,6 +35,7 @@ void autoCallPhone::loadView() {
     root->addSubview(callcenter::makeLabel({10, 8, kBooksWidth - 20, 20}, localized("Account.AutoCallPhone")));
     auto made = callcenter::makeTable({10, 32, kBooksWidth - 20, kBooksHeight - 82}, *this);
     table_ = made.table;
+    takeKeysWith(*table_);
     root->addSubview(made.scroll);
     done_ = callcenter::makeButton({kBooksWidth - 110, kBooksHeight - 40, 100, 28}, localized("Profile.Done"),
                                    [this] { doDone(); });

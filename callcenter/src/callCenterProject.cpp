@@ -39,6 +39,7 @@ void callCenterProject::loadView() {
     setView(root);
     auto made = callcenter::makeTable({10, 10, kProjectsWidth - 20, kProjectsHeight - 60}, *this);
     table_ = made.table;
+    takeKeysWith(*table_);
     root->addSubview(made.scroll);
     root->addSubview(callcenter::makeButton({kProjectsWidth - 230, kProjectsHeight - 40, 100, 28}, localized("Project.Add"),
                                             [this] { doAdd(); }));

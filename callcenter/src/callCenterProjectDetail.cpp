@@ -39,6 +39,7 @@ void callCenterProjectDetail::loadView() {
     root->addSubview(callcenter::makeLabel({14, 66, 300, 20}, localized("Call Queue")));
     auto made = callcenter::makeTable({10, 90, kProjectDetailWidth - 20, kProjectDetailHeight - 140}, *this);
     table_ = made.table;
+    takeKeysWith(*table_);
     root->addSubview(made.scroll);
     root->addSubview(callcenter::makeButton({kProjectDetailWidth - 110, kProjectDetailHeight - 40, 100, 28},
                                             localized("Profile.Done"), [this] { doOk(); }));

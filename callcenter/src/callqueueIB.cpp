@@ -39,6 +39,7 @@ void callqueueIB::loadView() {
     root->addSubview(callcenter::makeLabel({10, 8, 400, 20}, LocalizedStringTable::lookup("Call Queue")));
     auto made = callcenter::makeTable({10, 32, kListWidth - 20, kListHeight - 80}, *this);
     table_ = made.table;
+    takeKeysWith(*table_);
     root->addSubview(made.scroll);
     done_ = callcenter::makeButton({kListWidth - 110, kListHeight - 40, 100, 28},
                                    LocalizedStringTable::lookup("Profile.Done"), [this] { doOK(); });

@@ -39,6 +39,7 @@ void ringGroups::loadView() {
     setView(root);
     auto made = callcenter::makeTable({10, 10, kRingGroupsWidth - 20, kRingGroupsHeight - 60}, *this);
     table_ = made.table;
+    takeKeysWith(*table_);
     root->addSubview(made.scroll);
     root->addSubview(callcenter::makeButton({10, kRingGroupsHeight - 40, 40, 28}, "+", [this] { add(); }));
     root->addSubview(callcenter::makeButton({kRingGroupsWidth - 120, kRingGroupsHeight - 40, 100, 28},

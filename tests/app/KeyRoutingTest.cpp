@@ -16,6 +16,7 @@
 #include "uikit/text/EmojiPicker.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/Menu.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/WindowOrdering.h"
 #include "uikit/lists/OVTableView.h"
@@ -80,7 +81,8 @@ protected:
         search = lumoro::OVView::make<lumoro::OVSearchTextField>(plat::Rect(10, 50, 200, 25));
         plain = std::make_shared<PlainFocus>(plat::Rect(10, 90, 50, 50));
         for (const plat::ViewPtr& view : std::vector<plat::ViewPtr>{field, search, plain}) window->contentView()->addSubview(view);
-        table = std::make_shared<RecordingTable>(plat::Rect(300, 10, 200, 300));
+        table = lumoro::OVTableView::makeAs<RecordingTable>(plat::Rect(300, 10, 200, 300));
+        window->contentView()->addSubview(table->scrollView());
         lumoro::OVTableView::setCurrent(table.get());
         window->makeKeyAndOrderFront();
 
@@ -181,6 +183,21 @@ TEST_F(KeyRoutingTest, KeysOnTheMainWindowRouteByFocusAndPaneState) {
     }
 }
 
+// With another tab in front the conversation list is out of the window: the
+// arrows reach the focus, not a list the user does not see.
+TEST_F(KeyRoutingTest, TheArrowsLeaveAListOutOfSightAlone) {
+    table->scrollView()->removeFromSuperview();
+    focusOn(Focus::Plain);
+    plat::synth::keyDown(*window, Key::DownArrow);
+    plat::synth::keyDown(*window, Key::UpArrow);
+    EXPECT_TRUE(table->keys.empty());
+    EXPECT_EQ(plain->keys, (std::vector<uint16_t>{Key::DownArrow, Key::UpArrow}));
+    window->contentView()->addSubview(table->scrollView());
+    table->scrollView()->setHidden(true);
+    plat::synth::keyDown(*window, Key::DownArrow);
+    EXPECT_TRUE(table->keys.empty());
+}
+
 TEST_F(KeyRoutingTest, TheFilledFieldGetsItsArrowAndEscapeClearsTheSearchText) {
     focusOn(Focus::FilledField);
     field->currentEditor()->setSelectedRange({3, 0});
@@ -279,6 +296,32 @@ TEST_F(KeyRoutingTest, NothingIsReroutedWhileTheNavigationMoves) {
     EXPECT_TRUE(panes.calls.empty());
     EXPECT_TRUE(table->keys.empty());
     EXPECT_EQ(plain->keys, (std::vector<uint16_t>{Key::Escape, Key::LeftArrow, Key::DownArrow}));
+}
+
+// F10 opens the menu bar whatever holds the keyboard (a list would keep it),
+// and reaches no view; Shift+F10 does not; without a bar F10 goes on.
+TEST_F(KeyRoutingTest, F10OpensTheMenuBarWhereverTheFocusIs) {
+    focusOn(Focus::Plain);
+    plat::synth::keyDown(*window, Key::F10);
+    EXPECT_EQ(plain->keys, std::vector<uint16_t>{Key::F10}) << "no bar yet: the key goes on";
+    plain->keys.clear();
+    auto menu = plat::Menu::make("Help");
+    menu->addItem(plat::MenuItem::make("About"));
+    auto top = plat::MenuItem::make("Help");
+    top->setSubmenu(menu);
+    auto bar = plat::Menu::make();
+    bar->addItem(top);
+    std::vector<std::string> asked;
+    window->setMainMenu(bar, [&asked](const plat::MenuItem& item) {
+        asked.push_back(item.title());
+        return true;
+    });
+    plat::synth::keyDown(*window, Key::F10, Flag::Shift);
+    EXPECT_TRUE(asked.empty()) << "Shift+F10 opened the bar";
+    plat::synth::keyDown(*window, Key::F10);
+    EXPECT_TRUE(uitest::pumpUntil([&] { return asked == std::vector<std::string>{"About"}; }, 5)) << "F10 opened no menu";
+    EXPECT_EQ(plain->keys, std::vector<uint16_t>{Key::F10}) << "only Shift+F10 reached the focus";
+    window->setMainMenu(nullptr, nullptr);
 }
 
 TEST_F(KeyRoutingTest, ClicksOnTheMainWindowAreDroppedWhileItTakesNoEvents) {

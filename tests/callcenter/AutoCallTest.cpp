@@ -2,7 +2,8 @@
 // refreshes every 5 seconds while shown and never after Done; refusals 508
 // and 509 alert on every failed refresh; a row opens its project page, which
 // asks the state without a phone book, titles its button from the reply,
-// sends the opposite switch and stays silent on a refused one.
+// sends the opposite switch and stays silent on a refused one; the list
+// holds its window's keyboard and Down opens a page as a click does.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "callcenter/autoCallPhone.h"
 #include "callcenter/autoCallPhoneProject.h"
 #include "foundation/LocalizedStringTable.h"
+#include "platform/ui/EventSynthesis.h"
+#include "platform/ui/Window.h"
 
 namespace callcentertest {
 namespace {
@@ -150,6 +153,15 @@ TEST_F(AutoCallTest, ARowOpensItsProjectPageAndASwitchRefreshesTheList) {
         label->sizeToFit();
         EXPECT_LE(label->frame().size.width, given) << label->stringValue() << " is cut";
     }
+    again->close();
+    // The list holds its window's keyboard: Down opens the first book's page.
+    plat::Window* window = presenter.windowOf(*books);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->firstResponder(), &books->tableView());
+    plat::synth::keyDown(*window, plat::KeyCode::DownArrow);
+    auto first = presenter.newest<lumoro::autoCallPhoneProject>();
+    ASSERT_TRUE(first && first != again) << "Down opened no page";
+    EXPECT_EQ(first->projectName()->stringValue(), "Spring");
 }
 
 TEST_F(AutoCallTest, TheButtonFollowsTheReportedStateAndSendsTheOppositeSwitch) {

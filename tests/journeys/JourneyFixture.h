@@ -3,6 +3,7 @@
 // users each sign in with a client of their own, in a HOME of their own, on
 // a screen under a window manager that draws its frames, as a user's desktop.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,18 @@ inline constexpr int kNewGroupChatX = 250, kNewGroupChatY = 175;
 inline constexpr int kViewMenuX = 159, kViewMenuY = 9;
 // The login window's 500 by 300 panel, centred in the window.
 inline constexpr int kLoginPanelWidth = 500, kLoginPanelHeight = 300;
+
+// The focus ring's colour, the selection blue.
+inline bool isRing(const plat::Color& c) {
+    return std::abs(c.red * 255 - 29) < 12 && std::abs(c.green * 255 - 128) < 12 && std::abs(c.blue * 255 - 204) < 12;
+}
+
+// Ring pixels down one column of the screen, from `top` to `bottom`.
+inline int ringPixelsDown(const ScreenPixels& shot, int x, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) count += isRing(shot.at(x, y)) ? 1 : 0;
+    return count;
+}
 
 // A file's SHA-256, in hex: a document compared at both ends.
 inline std::string sha256Of(const std::filesystem::path& file) {
@@ -253,6 +266,18 @@ protected:
             return testsupport::waitFor([&] { return !shownWindowOfSizeOn(screen, kPromptWidth, kPromptHeight); }, 3);
         }, 30)) << app.log();
     }
+    // The same by the keyboard: the prompt takes it as it shows, and Escape declines.
+    void declineThePlanningInvitationByEscape(AppRun& app) const {
+        ASSERT_TRUE(app.waitForLog(std::string("the invitation to conference ") + demo::kPlanningId + " is shown", 30))
+            << app.log();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const auto focused = testsupport::focusedGeometryOn(x.display());
+            return focused && (*focused)[2] == kPromptWidth && (*focused)[3] == kPromptHeight;
+        }, 15)) << "the invitation's prompt never took the keyboard";
+        xdotool("key Escape");
+        ASSERT_TRUE(testsupport::waitFor([&] { return !shownWindowOfSize(kPromptWidth, kPromptHeight); }, 10))
+            << "Escape left the invitation's prompt\n" << app.log();
+    }
     // Opens `number`'s conversation (a phone or a group's id) as a user looks
     // for it: the list's rows from the top, each clicked until the wanted one
     // opens, then waits for its screen to stand still.
@@ -314,6 +339,37 @@ protected:
     }
     // Bob writes "hi" first, so alice has his conversation, which she looks
     // for in her list (the demo's walking group is there too).
+    // Tab (Shift+Tab `backwards`) until the log says the main window's
+    // keyboard is at `stop`; false after a round of presses that never reached it.
+    bool tabTo(const AppRun& app, const std::string& stop, bool backwards = false) const {
+        const std::string said = "the keyboard is at " + stop;
+        const size_t before = testsupport::occurrences(app.log(), said);
+        for (int press = 0; press < 32; ++press) {
+            const size_t moves = testsupport::occurrences(app.log(), "the keyboard is at ");
+            xdotool(backwards ? "key shift+Tab" : "key Tab");
+            testsupport::waitFor([&] { return testsupport::occurrences(app.log(), "the keyboard is at ") > moves; }, 3);
+            if (testsupport::occurrences(app.log(), said) > before) return true;
+        }
+        return false;
+    }
+    // From the list's stop (Tab brings the keyboard there) the arrows open the
+    // conversation with `number`; Return hands the keyboard to its composer.
+    void openWithKeysFromTheList(AppRun& app, const std::string& number) const {
+        ASSERT_TRUE(tabTo(app, "the list")) << app.log();
+        const std::string opened = "conversation with " + number + " opened from the list";
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            xdotool("key Down");
+            if (app.waitForLog(opened, 2)) return true;
+            xdotool("key Up");
+            return app.waitForLog(opened, 2);
+        }, 20)) << app.log();
+        ASSERT_TRUE(app.waitForLog("the conversation screen is in place", 20)) << app.log();
+        const std::string composing = "the keyboard is at the composer";
+        const size_t before = testsupport::occurrences(app.log(), composing);
+        xdotool("key Return");
+        ASSERT_TRUE(testsupport::waitFor([&] { return testsupport::occurrences(app.log(), composing) > before; }, 10))
+            << app.log();
+    }
     void openBobsConversation(testsupport::ChatService& chat, AppRun& app, std::array<int, 4>& window) const {
         ASSERT_TRUE(chat.push(kAlice.phone, pushedText(kBob.phone, kAlice.phone, "hi", "bob-hi")));
         const auto geometry = windowGeometry();

@@ -1,8 +1,8 @@
 // The main window from the keyboard alone, after a keyboard sign-in: Ctrl+N
 // and typed letters find bob in the new-conversation search, Return opens
 // his conversation and a text goes; Tab takes the keyboard round the list,
-// the conversation and the composer with a ring around the part that holds
-// it; the arrows open another conversation and bob's again, Return hands
+// the conversation, the composer and its buttons with a ring around the
+// part that holds it; the arrows open another conversation and bob's again, Return hands
 // the keyboard to the composer and a text goes; Ctrl+, opens the
 // preferences and Escape closes them.
 
@@ -15,18 +15,6 @@ namespace {
 
 using testsupport::occurrences;
 using testsupport::waitFor;
-
-// The ring's colour, the selection blue.
-bool isRing(const plat::Color& c) {
-    return std::abs(c.red * 255 - 29) < 12 && std::abs(c.green * 255 - 128) < 12 && std::abs(c.blue * 255 - 204) < 12;
-}
-
-// Ring pixels down one column of the screen, from `top` to `bottom`.
-int ringPixelsDown(const ScreenPixels& shot, int x, int top, int bottom) {
-    int count = 0;
-    for (int y = top; y < bottom; ++y) count += isRing(shot.at(x, y)) ? 1 : 0;
-    return count;
-}
 
 TEST_F(JourneyTest, KeysAloneOpenBobsConversationTwiceSendTextsAndCloseThePreferences) {
     testsupport::ChatService& chat = org.chat();
@@ -61,17 +49,19 @@ TEST_F(JourneyTest, KeysAloneOpenBobsConversationTwiceSendTextsAndCloseThePrefer
     EXPECT_EQ(postedTextsTo(chat, kBob.phone).back().text, "by keys");
     ASSERT_TRUE(alice.waitForLog("the dialog list highlights the row of " + kBob.phone, 20)) << alice.log();
 
-    // Tab from the composer: round to the list, which shows its ring.
-    const size_t atList = occurrences(alice.log(), "the keyboard is at the list");
-    xdotool("key Tab");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the list") > atList; }, 10))
-        << alice.log();
+    // Tab from the composer: its emoji and voice buttons, then round to the list, which shows its ring.
+    for (const std::string next : {"the emoji button", "the voice button", "the list"}) {
+        const size_t before = occurrences(alice.log(), "the keyboard is at " + next);
+        xdotool("key Tab");
+        ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at " + next) > before; }, 10))
+            << next << "\n" << alice.log();
+    }
     std::optional<ScreenPixels> shot;
     ASSERT_TRUE(waitFor([&] {
         shot = shoot("journey-keys-list-focus.png");
         return shot && ringPixelsDown(*shot, window[0] + 1, window[1] + 140, window[1] + 400) > 200;
     }, 10)) << "no ring along the list's left edge\n" << alice.log();
-    // Shift+Tab back to the composer: the ring leaves the list.
+    // Shift+Tab back to the conversation's last stop, the voice button: the ring leaves the list.
     xdotool("key shift+Tab");
     ASSERT_TRUE(waitFor([&] {
         shot = shoot("journey-keys-composer-focus.png");
@@ -90,10 +80,7 @@ TEST_F(JourneyTest, KeysAloneOpenBobsConversationTwiceSendTextsAndCloseThePrefer
     xdotool("key Up");
     ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), bobOpened) > bobBefore; }, 10)) << alice.log();
     ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the conversation screen is in place") > placed; }, 20));
-    const size_t listAgain = occurrences(alice.log(), "the keyboard is at the list");
-    xdotool("key Tab");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the list") > listAgain; }, 10))
-        << alice.log();
+    ASSERT_TRUE(tabTo(alice, "the list")) << alice.log();
     const size_t composerAgain = occurrences(alice.log(), "the keyboard is at the composer");
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the composer") > composerAgain; }, 10))
@@ -130,19 +117,6 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     testsupport::ChatService& chat = org.chat();
     const auto home = homeFor();
     AppRun alice(LUMORO_APP_PATH, {}, *home, x.display());
-    // Tab until the log says the keyboard is at `stop`; false after a round
-    // of presses that never reached it.
-    const auto tabTo = [&](const std::string& stop) {
-        const std::string said = "the keyboard is at " + stop;
-        const size_t before = occurrences(alice.log(), said);
-        for (int press = 0; press < 16; ++press) {
-            const size_t moves = occurrences(alice.log(), "the keyboard is at ");
-            xdotool("key Tab");
-            waitFor([&] { return occurrences(alice.log(), "the keyboard is at ") > moves; }, 3);
-            if (occurrences(alice.log(), said) > before) return true;
-        }
-        return false;
-    };
     ASSERT_TRUE(alice.waitForLog("login window shown")) << alice.log();
     ASSERT_TRUE(waitForKeyboardFocus()) << "the login window never took the keyboard";
     // From the user field back to the password, and back again to the user field.
@@ -154,12 +128,12 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     xdotool("key Return");
     ASSERT_TRUE(alice.waitForLog("main window shown", 30)) << "Shift+Tab left the fields\n" << alice.log();
     ASSERT_TRUE(alice.waitForLog(kDirectoryLoaded, 30)) << alice.log();
-    // Carol's waiting invitation, which is not this walk's, declined.
-    ASSERT_NO_FATAL_FAILURE(declineThePlanningInvitation(x, alice));
+    // Carol's waiting invitation, which is not this walk's, declined by Escape.
+    ASSERT_NO_FATAL_FAILURE(declineThePlanningInvitationByEscape(alice));
     ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
 
     // The tab strip: its mark from Messages to Calls, Return.
-    ASSERT_TRUE(tabTo("the tab strip")) << alice.log();
+    ASSERT_TRUE(tabTo(alice, "the tab strip")) << alice.log();
     xdotool("key Right");
     ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Calls", 10)) << alice.log();
     // The ring round the Calls cell (the third, two cells' widths in), down its left edge.
@@ -181,7 +155,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
                                       .domain = org.kamailio.domain(), .password = org.kamailio.password()};
     testsupport::Baresip farEnd(far);
     ASSERT_TRUE(farEnd.start()) << farEnd.error();
-    ASSERT_TRUE(tabTo("Dailpad")) << alice.log();
+    ASSERT_TRUE(tabTo(alice, "Dailpad")) << alice.log();
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return shownWindowOfSize(kDialpadWidth, kDialpadHeight).has_value(); }, 10)) << alice.log();
     ASSERT_TRUE(waitFor([&] {
@@ -196,7 +170,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     ASSERT_TRUE(waitForKeyboardFocus()) << alice.log();
 
     // The Settings tab: the strip's mark from Calls to Settings.
-    ASSERT_TRUE(tabTo("the tab strip")) << alice.log();
+    ASSERT_TRUE(tabTo(alice, "the tab strip")) << alice.log();
     xdotool("key Right");
     ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Settings", 10)) << alice.log();
     xdotool("key space");
@@ -210,19 +184,7 @@ TEST_F(JourneyTest, KeysAloneSignInOpenTheCallsTabPlaceACallOpenTheSettingsAndSe
     ASSERT_TRUE(alice.waitForLog("the tab strip's mark is at Messages", 10)) << alice.log();
     xdotool("key Return");
     ASSERT_TRUE(alice.waitForLog("the tab strip selects Messages from the keyboard", 10)) << alice.log();
-    ASSERT_TRUE(tabTo("the list")) << alice.log();
-    const std::string bobOpened = "conversation with " + kBob.phone + " opened from the list";
-    ASSERT_TRUE(waitFor([&] {
-        xdotool("key Down");
-        if (alice.waitForLog(bobOpened, 2)) return true;
-        xdotool("key Up");
-        return alice.waitForLog(bobOpened, 2);
-    }, 20)) << alice.log();
-    ASSERT_TRUE(alice.waitForLog("the conversation screen is in place", 20)) << alice.log();
-    const size_t composer = occurrences(alice.log(), "the keyboard is at the composer");
-    xdotool("key Return");
-    ASSERT_TRUE(waitFor([&] { return occurrences(alice.log(), "the keyboard is at the composer") > composer; }, 10))
-        << alice.log();
+    ASSERT_NO_FATAL_FAILURE(openWithKeysFromTheList(alice, kBob.phone));
     xdotool("type --delay 40 'keys all the way'");
     xdotool("key Return");
     ASSERT_TRUE(waitFor([&] { return postedTextsTo(chat, kBob.phone).size() == 1; }, 20)) << alice.log();

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/core/MainQueue.h"
+#include "platform/ui/EventSynthesis.h"
 #include "platform/ui/FrameAnimation.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "uitest/UiTestEnvironment.h"
 
 using namespace plat;
@@ -145,6 +147,42 @@ TEST(Table, SelectionFollowsRemovalsAndClicksAreRowsFromTheTop) {
     EXPECT_EQ(f.table->rowAtPoint({5, 500}), -1);
     f.table->scrollRowToVisible(6);
     EXPECT_EQ(f.scroll->documentVisibleRect().maxY(), 210);
+}
+
+// A table that selects by keys takes the keyboard of its window; the arrows
+// select the next row (the first, or with Up the last, when none is),
+// scrolled into sight, stopping at both ends with no second notice; one
+// that does not keeps out of the keyboard.
+TEST(Table, TheArrowsSelectRowsOfATableThatSelectsByKeys) {
+    Fixture f;
+    f.rows.count = 10;
+    f.table->reloadData();
+    Window window(Rect(0, 0, 200, 90), WindowStyle::Titled);
+    window.contentView()->addSubview(f.scroll);
+    window.makeKeyAndOrderFront();
+    EXPECT_FALSE(window.makeFirstResponder(f.table.get()));
+    f.table->setSelectsByKeys(true);
+    ASSERT_TRUE(window.makeFirstResponder(f.table.get()));
+    struct Step {
+        uint16_t key;
+        long selected;
+        int notices;
+    };
+    for (const Step& step : {Step{KeyCode::DownArrow, 0, 1}, Step{KeyCode::DownArrow, 1, 2}, Step{KeyCode::UpArrow, 0, 3},
+                             Step{KeyCode::UpArrow, 0, 3}, Step{KeyCode::A, 0, 3}}) {
+        synth::keyDown(window, step.key);
+        EXPECT_EQ(f.table->selectedRow(), step.selected) << step.key;
+        EXPECT_EQ(f.rows.selectionChanges, step.notices) << step.key;
+    }
+    f.table->deselectAll();
+    synth::keyDown(window, KeyCode::UpArrow);
+    EXPECT_EQ(f.table->selectedRow(), 9);
+    EXPECT_EQ(f.scroll->documentVisibleRect().maxY(), 300) << "the last row not scrolled into sight";
+    const int notices = f.rows.selectionChanges;
+    synth::keyDown(window, KeyCode::DownArrow);
+    EXPECT_EQ(f.table->selectedRow(), 9);
+    EXPECT_EQ(f.rows.selectionChanges, notices);
+    window.orderOut();
 }
 
 namespace {

@@ -60,6 +60,26 @@ TEST(WindowShellHooks, MenuBarSitsAboveTheContentWhichKeepsItsPlaceAndSize) {
     EXPECT_EQ(window.contentRect().size.height, 240);
 }
 
+// The keyboard's road to the bar: its first menu opens (its items asked
+// about as it opens), nothing chosen; a window without a bar has none.
+TEST(WindowShellHooks, TheMenuBarsFirstMenuOpensForTheKeyboard) {
+    plat::Window window(plat::Rect(40, 50, 300, 200));
+    int performed = 0;
+    std::vector<std::string> asked;
+    window.setMainMenu(barWithOneMenu(performed), [&](const plat::MenuItem& item) {
+        asked.push_back(item.title());
+        return true;
+    });
+    window.makeKeyAndOrderFront();
+    EXPECT_TRUE(window.openMainMenu());
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !asked.empty(); }, 5)) << "no menu opened";
+    EXPECT_EQ(performed, 0);
+
+    plat::Window bare(plat::Rect(0, 0, 200, 100));
+    bare.makeKeyAndOrderFront();
+    EXPECT_FALSE(bare.openMainMenu());
+}
+
 // The shared objects of Qt's image format plugins this process has mapped.
 std::set<std::string> mappedImagePlugins() {
     std::set<std::string> plugins;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "callcenter/CallCenterContext.h"
+#include "platform/ui/TableView.h"
 #include "uikit/screens/OVViewController.h"
 
 namespace lumoro {
@@ -21,9 +22,17 @@ public:
     bool isClosed() const { return closed_; }
     // Set by whoever presents the screen.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    // What takes the keyboard as the window opens (a list), if anything.
+    plat::View* keyView() const { return keyView_; }
 
 protected:
     void setTitle(std::string title) { title_ = std::move(title); }
+    // A list whose rows open their pages: it takes the window's keyboard and
+    // the arrows select a row as a click does.
+    void takeKeysWith(plat::TableView& list) {
+        list.setSelectsByKeys(true);
+        keyView_ = &list;
+    }
     template <class T>
     std::weak_ptr<T> weakSelf() {
         return std::static_pointer_cast<T>(shared_from_this());
@@ -34,6 +43,7 @@ protected:
 private:
     std::string title_;
     std::function<void()> closeHandler_;
+    plat::View* keyView_ = nullptr;  // a subview: lives as long as the screen's view
     bool closed_ = false;
 };
 

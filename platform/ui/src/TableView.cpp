@@ -354,6 +354,19 @@ void TableView::selectRow(long row) {
     if (source_) source_->selectionDidChange(*this);
 }
 
+void TableView::keyDown(const Event& e) {
+    const bool down = e.keyCode == KeyCode::DownArrow, up = e.keyCode == KeyCode::UpArrow;
+    if (!selectsByKeys_ || (!down && !up) || rowCount_ == 0) {
+        View::keyDown(e);
+        return;
+    }
+    const long last = long(rowCount_) - 1;
+    const long row = selectedRow_ < 0 ? (down ? 0 : last) : std::clamp(selectedRow_ + (down ? 1 : -1), 0L, last);
+    if (row == selectedRow_) return;
+    selectRow(row);
+    scrollRowToVisible(size_t(row));
+}
+
 void TableView::deselectAll() {
     if (selectedRow_ < 0) return;
     selectedRow_ = -1;

@@ -109,6 +109,13 @@ void Window::setMainMenu(std::shared_ptr<Menu> menu, MenuValidator validator) {
     layoutWindowContent(*this);
 }
 
+bool Window::openMainMenu() {
+    auto& b = *backend_;
+    if (!b.menuBar || b.menuBar->actions().isEmpty() || !isVisible()) return false;
+    b.menuBar->setActiveAction(b.menuBar->actions().front());
+    return true;
+}
+
 void Window::validateMainMenu() {
     auto& b = *backend_;
     if (!b.menuBar) return;

@@ -102,7 +102,9 @@ struct RenderDevice::Sdl {
 
     static int watchClicks(void* user, SDL_Event* event)
     {
-        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE) return watchClose(user, event);
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE)
+            return watchClose(user, event->window.windowID);
+        if (isPlainEscape(*event)) return watchClose(user, event->key.windowID);
         if (event->type != SDL_MOUSEBUTTONDOWN) return 0;
         auto device = static_cast<std::weak_ptr<RenderDevice>*>(user)->lock();
         if (!device || !device->sdl_ || event->button.windowID != SDL_GetWindowID(device->sdl_->window)) return 0;
@@ -117,10 +119,19 @@ struct RenderDevice::Sdl {
         return 0;
     }
 
-    static int watchClose(void* user, SDL_Event* event)
+    // Escape with no modifier closes a window the user may close, as its
+    // manager's close does; a key the window does not take does nothing.
+    static bool isPlainEscape(const SDL_Event& event)
+    {
+        constexpr Uint16 held = KMOD_CTRL | KMOD_SHIFT | KMOD_ALT | KMOD_GUI;
+        return event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_ESCAPE &&
+               (event.key.keysym.mod & held) == 0;
+    }
+
+    static int watchClose(void* user, Uint32 windowId)
     {
         auto device = static_cast<std::weak_ptr<RenderDevice>*>(user)->lock();
-        if (!device || !device->sdl_ || event->window.windowID != SDL_GetWindowID(device->sdl_->window)) return 0;
+        if (!device || !device->sdl_ || windowId != SDL_GetWindowID(device->sdl_->window)) return 0;
         std::function<void()> handler;
         {
             std::lock_guard lock(device->mutex_);

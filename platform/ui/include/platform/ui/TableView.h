@@ -65,6 +65,12 @@ public:
     long selectedRow() const { return selectedRow_; }
     void selectRow(long row);
     void deselectAll();
+    // While set the table takes the keyboard, and the up and down arrows
+    // select the row above or below (the last or first when none is), as a
+    // click on it does.
+    void setSelectsByKeys(bool selects) { selectsByKeys_ = selects; }
+    bool acceptsFirstResponder() const override { return selectsByKeys_; }
+    void keyDown(const Event& e) override;
 
     Rect rectOfRow(size_t row);
     long rowAtPoint(Point inTable);
@@ -134,6 +140,7 @@ private:
     bool tiling_ = false;
     View* observedClip_ = nullptr;
     bool floatsGroupRows_ = false;
+    bool selectsByKeys_ = false;
     Size spacing_{3, 2};
     uint64_t updateCount_ = 0;
     uint64_t lastAnimation_ = RowAnimation::None;

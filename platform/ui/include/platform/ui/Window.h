@@ -137,6 +137,9 @@ public:
     double menuBarHeight() const;
     // Asks the validator about every item of the menu bar now.
     void validateMainMenu();
+    // Opens the menu bar's first menu, its items then walked by the arrows
+    // (the keyboard's road to the bar); false without a bar.
+    bool openMainMenu();
 
     bool isMiniaturized() const;
     void miniaturize();

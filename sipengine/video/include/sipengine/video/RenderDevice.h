@@ -39,7 +39,9 @@ public:
     // Called on the main thread with the window's size and the click's place, for each click in the window.
     using ClickHandler = std::function<void(int width, int height, int x, int y)>;
     void setClickHandler(ClickHandler handler);
-    // Called on the main thread when the user closes the window (the window stays until it is destroyed).
+    // Called on the main thread when the user closes the window, by its
+    // manager or by Escape (the window stays until it is destroyed). A
+    // window without it ignores Escape.
     void setCloseHandler(std::function<void()> handler);
     void setSize(int width, int height) override;
     void setPosition(int x, int y) override;
