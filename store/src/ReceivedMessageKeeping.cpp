@@ -172,7 +172,7 @@ void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, Receive
     kept_.push_back(std::move(kept));
     LUM_LOG_INFO("%zu received messages wait for the store", kept_.size());
     if (refusedNow && connection_.lastFailureCode() == SQLITE_BUSY) waitBrieflyWhileLocked(true);
-    if (refusedNow && !savingFails_) tellSavingFails(journaled);
+    if (refusedNow && tellsSavingFailsNow()) tellSavingFails(journaled);
     if (!journaled || !journalKeepsRoom()) stopTakingReceived();
     retryKeptLater();
 }
@@ -247,6 +247,15 @@ void sqlBase::waitBrieflyWhileLocked(bool briefly) {
     if (briefly == waitsBriefly_) return;
     waitsBriefly_ = briefly;
     connection_.setBusyTimeout(briefly ? kRetryBusyTimeoutMs : SqlConnection::kBusyTimeoutMs);
+}
+
+bool sqlBase::tellsSavingFailsNow() {
+    if (savingFails_) return false;
+    const int code = connection_.lastFailureCode();
+    if (code != SQLITE_BUSY && code != SQLITE_LOCKED) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!lockedSince_) lockedSince_ = now;
+    return now - *lockedSince_ >= std::chrono::milliseconds(SqlConnection::kBusyTimeoutMs);
 }
 
 void sqlBase::tellSavingFails(bool journaled) {
@@ -362,11 +371,12 @@ size_t sqlBase::writeKeptMessages() {
     writingKept_ = false;
     writtenSinceFailing_ += written;
     if (refused) {
-        if (!savingFails_) tellSavingFails(inMemoryOnly() == 0);
+        if (tellsSavingFailsNow()) tellSavingFails(inMemoryOnly() == 0);
         retryKeptLater();
         return written;
     }
     retryPause_ = kKeptRetrySeconds;
+    lockedSince_.reset();
     waitBrieflyWhileLocked(false);
     if (more) {
         continueWritingKept();
@@ -467,7 +477,7 @@ int32_t sqlBase::keepOwnWrite(KeptMessage kept) {
     else LUM_LOG_ERROR("%s is held in memory only until the store or its journal takes it", what);
     const int32_t ticket = kept.own.ticket;
     kept_.push_back(std::move(kept));
-    if (!savingFails_) tellSavingFails(journaled);
+    if (tellsSavingFailsNow()) tellSavingFails(journaled);
     retryKeptLater();
     return ticket;
 }

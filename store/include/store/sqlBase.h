@@ -11,6 +11,7 @@
 // further table families live in their own source files.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -676,6 +677,10 @@ private:
     // The next turn of the main loop writes on.
     void continueWritingKept();
     void waitBrieflyWhileLocked(bool briefly);
+    // Whether the user is told now that saving fails: not told yet, and not
+    // refused by a lock held less than the busy timeout so far (the main
+    // thread gives up on a lock sooner; the retry timer waits on).
+    bool tellsSavingFailsNow();
 
     // Account-row helpers.
     std::optional<lumUserInfo> firstUserInfo(const std::string& sql, const SqlBinds& binds);
@@ -737,6 +742,8 @@ private:
     bool writingKept_ = false;
     bool continueQueued_ = false;
     bool waitsBriefly_ = false;
+    // Since the first refusal of the lock another process holds, while it lasts.
+    std::optional<std::chrono::steady_clock::time_point> lockedSince_;
     size_t writtenSinceFailing_ = 0;
     int32_t nextTicket_ = -1;
     std::unordered_map<int32_t, int32_t> ticketRows_;  // kept own texts written since
