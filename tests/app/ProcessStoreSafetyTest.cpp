@@ -323,7 +323,8 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLock
 // Held past the busy timeout, the lock is waited for on the retry timer, not
 // on the main thread: the window answers throughout, also while the notice is
 // up and the settings window opens (it writes the store), and the texts that
-// came before and after the notice are stored once, in order, once it goes.
+// came before and after the notice are stored once, in order, once it goes
+// (the notice still up). A second, short lock is waited for the same way.
 TEST_F(ProcessStoreSafetyTest, ALockHeldLongNeverHoldsTheMainThreadAndEveryTextIsStoredOnceInOrderAfterIt) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org(true);
@@ -352,7 +353,20 @@ TEST_F(ProcessStoreSafetyTest, ALockHeldLongNeverHoldsTheMainThreadAndEveryTextI
 
     std::vector<std::string> stored;
     EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "long-")).size() >= 80; }, 30)) << stored.size();
+
+    // Taken again, shorter than the busy timeout: waited for on the retry
+    // timer as well, and told nothing more.
+    ASSERT_TRUE(other.open(storeFile(home)));
+    ASSERT_TRUE(other.beginTransaction());
+    const size_t refusedBefore = occurrences(app.log(), "database is locked");
+    ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "again-", 5));
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "database is locked") > refusedBefore; }, 30));
+    ASSERT_TRUE(other.commit());
+    other.close();
+    EXPECT_TRUE(waitFor([&] { return storedIds(home, "again-").size() >= 10; }, 30)) << app.log();
     const double slowestMs = pings.stop();
+    EXPECT_EQ(storedIds(home, "again-").size(), 10u);
+    EXPECT_EQ(occurrences(app.log(), noticeShown("Messages cannot be saved")), 1u) << app.log();
     EXPECT_EQ(stored.size(), 80u) << "each stored once";
     for (const std::string kind : {"push-", "sip-"}) {
         std::vector<std::string> inOrder = numbered("long-before-" + kind, 20);
