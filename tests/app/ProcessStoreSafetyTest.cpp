@@ -910,7 +910,7 @@ TEST_F(ProcessStoreSafetyTest, TheJournalFoundAtStartIsReadWithoutFollowingALink
 }
 
 // A journal of 200 MB of waiting texts (a long full disk's) found at start:
-// read and written in steps, within 100 MB above the program's idle memory
+// checked without holding the login window, read and written in steps, within 100 MB above the program's idle memory
 // signed in; a SIGTERM while it is read and a Ctrl+Q while it is written end
 // the program within a second; the next start stores the rest, each once, in order.
 TEST_F(ProcessStoreSafetyTest, AJournalOf200MegabytesIsKeptInStepsAndAQuitMeanwhileIsHonouredAtOnce) {
@@ -947,6 +947,8 @@ TEST_F(ProcessStoreSafetyTest, AJournalOf200MegabytesIsKeptInStepsAndAQuitMeanwh
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_TRUE(app.waitForLog("received messages wait in the journal for the store", 30)) << app.log();
         ASSERT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+        EXPECT_LT(app.log().find("login window shown"), app.log().find("received messages wait in the journal"))
+            << "the journal's check held the login window";
         EXPECT_LT(quitsWithin(app, [&] { app.signal(SIGTERM); }), std::chrono::seconds(1));
     }
     {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -236,7 +237,7 @@ public:
     // comes while older ones are kept waits behind them, so the order holds.
     int32_t saveReceivedMessage(const std::optional<lumoroMessage>& message, ReceiveCallback callback = nullptr);
     // The received messages kept until the store takes them, of any account.
-    size_t keptReceivedMessages() const;
+    size_t keptReceivedMessages();
     // Writes the kept messages of the signed-in account, oldest first, up to
     // the first the store refuses; while any of its messages wait this runs
     // again, kKeptRetrySeconds after it came and twice as long after each
@@ -632,6 +633,12 @@ private:
     };
     static std::optional<KeptMessage> keptFromRecord(const std::string& payload);
     void openReceivedJournal();
+    // The journal, once opened (waiting for its opening when under way).
+    ReceivedJournal* journal();
+    bool journalStillOpening() const;
+    // A quit: a journal still being checked is left for the next start.
+    void stopOpeningJournal();
+    void takeJournal(std::unique_ptr<ReceivedJournal> opened);
     static plat::Value journalRecordOf(const KeptMessage& kept);
     // Reads the next kJournalRecordsPerTurn of the journal's records into the
     // kept messages (all of them without a main loop).
@@ -644,7 +651,7 @@ private:
     // `refusedNow`: the store has just refused it (else it waits behind others).
     void keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback, bool filesHandedOn,
                       bool refusedNow);
-    bool keepsMessagesOf(int32_t owner) const;
+    bool keepsMessagesOf(int32_t owner);
     // Keeps an own write behind what is kept already; answers its ticket.
     int32_t keepOwnWrite(KeptMessage kept);
     // Keeps a text sent; `behindKept`: it waits behind others, tried at once
@@ -668,7 +675,7 @@ private:
     void retryKeptLater(double seconds = -1);
     // `journaled`: where the message that failed now went.
     void tellSavingFails(bool journaled);
-    bool journalKeepsRoom() const;
+    bool journalKeepsRoom();
     size_t inMemoryOnly() const;
     // Received messages are refused from now on (logged, told, the push channel closed).
     void stopTakingReceived();
@@ -731,6 +738,9 @@ private:
     std::shared_ptr<int> lifetime_;
 
     std::unique_ptr<ReceivedJournal> journal_;
+    // The journal being opened and checked off the main thread.
+    std::future<std::unique_ptr<ReceivedJournal>> journalOpening_;
+    std::atomic<bool> stopOpeningJournal_{false};
     mutable std::recursive_mutex keptMutex_;
     std::deque<KeptMessage> kept_;
     std::deque<int64_t> unreadRecords_;  // the journal's records not read yet, by offset
