@@ -144,8 +144,9 @@ void makeJournalOfTexts(const fs::path& dataFolder, int count, const std::string
 }
 
 // How long the program's main thread takes at the most to answer a window
-// ping (as the benchmarks time it), pinged one after the other from a thread
-// of its own until stopped; a ping not answered within 2 s counts 2 s.
+// ping (as the benchmarks time it), pinged every 50 ms from a thread of its
+// own until stopped (a pace, so the pings do not load the program); a ping
+// not answered within 2 s counts 2 s.
 class SlowestPing {
 public:
     SlowestPing(const std::string& display, uint32_t window) : ping_(display, window) {}
@@ -154,9 +155,11 @@ public:
     void start() {
         thread_ = std::thread([this] {
             while (!stopped_) {
+                const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
                 const double ms = ping_.ping(2.0).value_or(2000);
                 slowestMs_.store(std::max(slowestMs_.load(), ms));
                 ++pings_;
+                std::this_thread::sleep_until(next);
             }
         });
     }
