@@ -132,13 +132,15 @@ void tell(std::string title, std::string text) {
 
 }  // namespace
 
-ReceivedJournal::ReceivedJournal(std::filesystem::path file) : file_(std::move(file)) {
+ReceivedJournal::ReceivedJournal(std::filesystem::path file, const std::atomic<bool>* stop)
+    : file_(std::move(file)), stop_(stop) {
     if (!openFile()) return;
     uint8_t header[kHeaderBytes] = {};
     if (readAt(fd_, header, sizeof header, 0) && std::memcmp(header, kMagic, sizeof kMagic - 1) == 0) {
         generation_ = 0;
         for (int i = 0; i < 8; ++i) generation_ |= uint64_t{header[16 + i]} << (8 * i);
         readWaiting();
+        if (stopped_) return;
     } else if (writable_ && !(headerWritten_ = writeHeader())) {
         LUM_LOG_ERROR("the journal of received messages %s cannot be written: %s", file_.c_str(), std::strerror(errno));
     }
@@ -226,6 +228,10 @@ void ReceivedJournal::readWaiting() {
     int64_t offset = kHeaderBytes;
     end_ = offset;
     while (offset + kRecordHead <= fileSize) {
+        if (stop_ && stop_->load(std::memory_order_relaxed)) {
+            stopped_ = true;
+            return;
+        }
         const std::optional<Record> record = recordAt(fd_, offset, generation_, fileSize);
         if (!record) {
             const int64_t next = nextRecord(fd_, offset + 1, generation_, fileSize);

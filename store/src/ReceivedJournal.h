@@ -18,6 +18,7 @@
 // new journal and the old file is set aside. Only the records' places are
 // held in memory; their payloads are read when asked for.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -39,12 +40,16 @@ public:
 
     // Opens or makes the journal, reserving its room; a file that cannot be
     // opened leaves the journal unusable (every append answers false, logged).
-    explicit ReceivedJournal(std::filesystem::path file);
+    // Reading its records stops early once `stop` is set (a quit): such a
+    // journal is left as it was, to be read whole at the next open.
+    explicit ReceivedJournal(std::filesystem::path file, const std::atomic<bool>* stop = nullptr);
     ~ReceivedJournal();
     ReceivedJournal(const ReceivedJournal&) = delete;
     ReceivedJournal& operator=(const ReceivedJournal&) = delete;
 
     const std::filesystem::path& path() const { return file_; }
+    // Read whole (not stopped early).
+    bool read() const { return !stopped_; }
     // Appends can be written.
     bool usable() const { return fd_ >= 0 && writable_; }
 
@@ -75,6 +80,8 @@ private:
     void empty();
 
     std::filesystem::path file_;
+    const std::atomic<bool>* stop_ = nullptr;
+    bool stopped_ = false;
     int fd_ = -1;
     bool writable_ = false;
     // False while the header could not be written (a full disk at start): the

@@ -90,13 +90,52 @@ std::optional<sqlBase::KeptMessage> sqlBase::keptFromRecord(const std::string& p
 }
 
 // Only the records' accounts and places stay in memory: a message is read
-// from the journal again when it is written (a journal may hold many). A long
-// journal is read kJournalRecordsPerTurn records a turn of the main loop, so
-// the program starts and answers meanwhile; until all are read nothing kept
-// is written, and a message that comes is kept behind them.
+// from the journal again when it is written (a journal may hold many). The
+// journal is opened and checked record by record off the main thread, so a
+// long one does not hold the login window; until it is taken nothing kept is
+// written and a message that comes is kept behind its records (a message
+// refused meanwhile waits for the check to end). Its records are then read
+// kJournalRecordsPerTurn a turn of the main loop, so the program answers
+// meanwhile.
 void sqlBase::openReceivedJournal() {
-    journal_ = std::make_unique<ReceivedJournal>(databasePath_.parent_path() / ReceivedJournal::kFileName);
+    const std::filesystem::path file = databasePath_.parent_path() / ReceivedJournal::kFileName;
+    if (!plat::hasMainLoop()) {
+        takeJournal(std::make_unique<ReceivedJournal>(file));
+        return;
+    }
+    std::weak_ptr<int> alive = lifetime_;
     std::lock_guard guard(keptMutex_);
+    journalOpening_ = std::async(std::launch::async, [this, alive, file] {
+        auto opened = std::make_unique<ReceivedJournal>(file, &stopOpeningJournal_);
+        plat::dispatchMain([this, alive] {
+            if (!alive.expired()) journal();
+        });
+        return opened;
+    });
+}
+
+ReceivedJournal* sqlBase::journal() {
+    std::lock_guard guard(keptMutex_);
+    if (journalOpening_.valid()) takeJournal(journalOpening_.get());
+    return journal_.get();
+}
+
+bool sqlBase::journalStillOpening() const {
+    std::lock_guard guard(keptMutex_);
+    return journalOpening_.valid() && journalOpening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void sqlBase::stopOpeningJournal() {
+    stopOpeningJournal_.store(true);
+    std::lock_guard guard(keptMutex_);
+    if (journalOpening_.valid()) journalOpening_.wait();
+}
+
+void sqlBase::takeJournal(std::unique_ptr<ReceivedJournal> opened) {
+    std::lock_guard guard(keptMutex_);
+    // Stopped at a quit: read whole at the next start.
+    if (!opened->read()) return;
+    journal_ = std::move(opened);
     const std::vector<ReceivedJournal::Entry> waiting = journal_->waiting();
     if (waiting.empty()) return;
     LUM_LOG_INFO("%zu received messages wait in the journal for the store", waiting.size());
@@ -111,7 +150,7 @@ void sqlBase::readJournalRecords() {
     for (size_t read = 0; !unreadRecords_.empty() && (read < kJournalRecordsPerTurn || !plat::hasMainLoop()); ++read) {
         const int64_t offset = unreadRecords_.front();
         unreadRecords_.pop_front();
-        const std::optional<std::string> payload = journal_->payloadOf(offset);
+        const std::optional<std::string> payload = journal()->payloadOf(offset);
         // The user's own writes are few and read whole; a received message is
         // read from the journal again when it is written.
         if (const auto document = payload ? plat::readJson(*payload) : std::nullopt; document && document->is_object()) {
@@ -123,7 +162,7 @@ void sqlBase::readJournalRecords() {
         std::optional<KeptMessage> kept = payload ? keptFromRecord(*payload) : std::nullopt;
         if (!kept) {
             LUM_LOG_ERROR("a record of the received-message journal does not read; left out");
-            journal_->markWritten(offset);
+            journal()->markWritten(offset);
             continue;
         }
         kept->message = lumoroMessage();
@@ -144,14 +183,17 @@ void sqlBase::readJournalRecords() {
     if (owner != 0 && keepsMessagesOf(owner)) retryKeptLater();
 }
 
-sqlBase::~sqlBase() = default;
+sqlBase::~sqlBase() { stopOpeningJournal(); }
 
-size_t sqlBase::keptReceivedMessages() const {
+size_t sqlBase::keptReceivedMessages() {
+    journal();
     std::lock_guard guard(keptMutex_);
     return kept_.size() + unreadRecords_.size();
 }
 
-bool sqlBase::keepsMessagesOf(int32_t owner) const {
+bool sqlBase::keepsMessagesOf(int32_t owner) {
+    // A message that comes while the journal is checked waits for the check.
+    journal();
     std::lock_guard guard(keptMutex_);
     if (!unreadRecords_.empty()) return true;  // whose they are is not known yet
     for (const KeptMessage& kept : kept_)
@@ -164,20 +206,20 @@ void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, Receive
     KeptMessage kept{kind, userid(), received, std::move(callback), std::nullopt, filesHandedOn, {}, {}};
     const plat::Value record = journalRecordOf(kept);
     std::lock_guard guard(keptMutex_);
-    if (journal_) {
-        if (auto entry = journal_->append(plat::writeJson(record))) kept.journalOffset = entry->offset;
+    if (journal()) {
+        if (auto entry = journal()->append(plat::writeJson(record))) kept.journalOffset = entry->offset;
     }
     const bool journaled = kept.journalOffset.has_value();
     if (!journaled) LUM_LOG_ERROR("a received message is held in memory only until the store or its journal takes it");
     kept_.push_back(std::move(kept));
     LUM_LOG_INFO("%zu received messages wait for the store", kept_.size());
     if (refusedNow && connection_.lastFailureCode() == SQLITE_BUSY) waitBrieflyWhileLocked(true);
-    if (refusedNow && !savingFails_) tellSavingFails(journaled);
+    if (refusedNow && tellsSavingFailsNow()) tellSavingFails(journaled);
     if (!journaled || !journalKeepsRoom()) stopTakingReceived();
     retryKeptLater();
 }
 
-bool sqlBase::journalKeepsRoom() const { return journal_ && journal_->keepsRoomFor(kIntakeMarginBytes); }
+bool sqlBase::journalKeepsRoom() { return journal() && journal()->keepsRoomFor(kIntakeMarginBytes); }
 
 size_t sqlBase::inMemoryOnly() const {
     std::lock_guard guard(keptMutex_);
@@ -193,7 +235,7 @@ void sqlBase::stopTakingReceived() {
     StoreNotice notice;
     notice.kind = StoreNotice::Kind::ReceivingStops;
     notice.title = "Messages cannot be received";
-    notice.text = "Neither the message store nor its journal " + (journal_ ? journal_->path().string() : std::string()) +
+    notice.text = "Neither the message store nor its journal " + (journal() ? journal()->path().string() : std::string()) +
                   " takes more messages: " + reason +
                   ". Receiving stops until they do: the service keeps new messages for later, and senders by SIP are "
                   "asked to send again later.";
@@ -224,14 +266,16 @@ void sqlBase::takeReceivedAgainWhenKept() {
 }
 
 size_t sqlBase::keepReceivedBeforeQuit() {
+    // Nothing is kept before the journal is taken: a quit does not wait for its check.
+    if (journalStillOpening()) return 0;
     writeKeptMessages();
     std::lock_guard guard(keptMutex_);
     size_t held = 0;
     for (KeptMessage& kept : kept_) {
         if (kept.journalOffset) continue;
-        if (journal_) {
+        if (journal()) {
             const plat::Value record = journalRecordOf(kept);
-            if (auto entry = journal_->append(plat::writeJson(record))) kept.journalOffset = entry->offset;
+            if (auto entry = journal()->append(plat::writeJson(record))) kept.journalOffset = entry->offset;
         }
         if (!kept.journalOffset) ++held;
     }
@@ -249,6 +293,15 @@ void sqlBase::waitBrieflyWhileLocked(bool briefly) {
     connection_.setBusyTimeout(briefly ? kRetryBusyTimeoutMs : SqlConnection::kBusyTimeoutMs);
 }
 
+bool sqlBase::tellsSavingFailsNow() {
+    if (savingFails_) return false;
+    const int code = connection_.lastFailureCode();
+    if (code != SQLITE_BUSY && code != SQLITE_LOCKED) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!lockedSince_) lockedSince_ = now;
+    return now - *lockedSince_ >= std::chrono::milliseconds(SqlConnection::kBusyTimeoutMs);
+}
+
 void sqlBase::tellSavingFails(bool journaled) {
     savingFails_ = true;
     writtenSinceFailing_ = 0;
@@ -257,7 +310,7 @@ void sqlBase::tellSavingFails(bool journaled) {
     notice.kind = StoreNotice::Kind::SavingFails;
     notice.title = "Messages cannot be saved";
     notice.text = "Received messages cannot be written to the message store: " + reason + ". " +
-                  (journaled ? "They are kept in " + journal_->path().string() +
+                  (journaled ? "They are kept in " + journal()->path().string() +
                                    " and saved as soon as the store takes them again."
                              : std::string("They are held in memory until the store takes them again; quitting now "
                                            "would lose them."));
@@ -302,7 +355,7 @@ std::optional<int32_t> sqlBase::storeKept(const KeptMessage& waiting) {
     KeptMessage kept = waiting;
     if (waiting.readFromJournal) {
         const std::optional<std::string> payload =
-            journal_ ? journal_->payloadOf(*waiting.journalOffset) : std::nullopt;
+            journal() ? journal()->payloadOf(*waiting.journalOffset) : std::nullopt;
         std::optional<KeptMessage> read = payload ? keptFromRecord(*payload) : std::nullopt;
         if (!read) {
             LUM_LOG_ERROR("a record of the received-message journal no longer reads; left out");
@@ -328,6 +381,7 @@ std::optional<int32_t> sqlBase::storeKept(const KeptMessage& waiting) {
 size_t sqlBase::writeKeptMessages() {
     std::unique_lock guard(keptMutex_);
     // Not before the journal is read whole: its messages come first.
+    journal();
     if (writingKept_ || !unreadRecords_.empty()) return 0;
     writingKept_ = true;
     reopenIfWritableAgain();
@@ -351,10 +405,10 @@ size_t sqlBase::writeKeptMessages() {
             refused = true;
             break;
         }
-        if (journal_) {
+        if (journal()) {
             // Its later states with it.
-            for (int64_t later : current.laterOffsets) journal_->markWritten(later);
-            if (current.journalOffset) journal_->markWritten(*current.journalOffset);
+            for (int64_t later : current.laterOffsets) journal()->markWritten(later);
+            if (current.journalOffset) journal()->markWritten(*current.journalOffset);
         }
         kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
         ++written;
@@ -362,11 +416,12 @@ size_t sqlBase::writeKeptMessages() {
     writingKept_ = false;
     writtenSinceFailing_ += written;
     if (refused) {
-        if (!savingFails_) tellSavingFails(inMemoryOnly() == 0);
+        if (tellsSavingFailsNow()) tellSavingFails(inMemoryOnly() == 0);
         retryKeptLater();
         return written;
     }
     retryPause_ = kKeptRetrySeconds;
+    lockedSince_.reset();
     waitBrieflyWhileLocked(false);
     if (more) {
         continueWritingKept();
@@ -426,7 +481,7 @@ bool sqlBase::readOwnWriteRecord(const plat::Value& document, int64_t offset) {
             return kept.kind == KeptKind::Sent && kept.own.ticket == ticket;
         });
         if (sent == kept_.rend()) {
-            journal_->markWritten(offset);
+            journal()->markWritten(offset);
             return false;
         }
         sent->own.state = numberOr(document, "state", sent->own.state);
@@ -458,8 +513,8 @@ int32_t sqlBase::keepOwnWrite(KeptMessage kept) {
     kept.owner = userid();
     std::lock_guard guard(keptMutex_);
     if (kept.kind != KeptKind::ReadMark) kept.own.ticket = nextTicket_--;
-    if (journal_) {
-        if (auto entry = journal_->append(plat::writeJson(ownWriteRecordOf(kept)))) kept.journalOffset = entry->offset;
+    if (journal()) {
+        if (auto entry = journal()->append(plat::writeJson(ownWriteRecordOf(kept)))) kept.journalOffset = entry->offset;
     }
     const bool journaled = kept.journalOffset.has_value();
     const char* what = kept.kind == KeptKind::ReadMark ? "a conversation's read mark" : "a sent text";
@@ -467,7 +522,7 @@ int32_t sqlBase::keepOwnWrite(KeptMessage kept) {
     else LUM_LOG_ERROR("%s is held in memory only until the store or its journal takes it", what);
     const int32_t ticket = kept.own.ticket;
     kept_.push_back(std::move(kept));
-    if (!savingFails_) tellSavingFails(journaled);
+    if (tellsSavingFailsNow()) tellSavingFails(journaled);
     retryKeptLater();
     return ticket;
 }
@@ -536,9 +591,9 @@ bool sqlBase::forgetKeptSent(int32_t& rowId) {
         rowId = written == ticketRows_.end() ? 0 : written->second;
         return false;
     }
-    if (journal_) {
-        for (int64_t later : sent->laterOffsets) journal_->markWritten(later);
-        if (sent->journalOffset) journal_->markWritten(*sent->journalOffset);
+    if (journal()) {
+        for (int64_t later : sent->laterOffsets) journal()->markWritten(later);
+        if (sent->journalOffset) journal()->markWritten(*sent->journalOffset);
     }
     LUM_LOG_INFO("the sent text kept as %d is deleted before it was stored", rowId);
     kept_.erase(sent);
@@ -561,10 +616,10 @@ bool sqlBase::updateKeptSentState(int32_t& rowId, int32_t state, std::optional<i
     LUM_LOG_INFO("the sent text kept as %d is now in state %d", rowId, state);
     if (resultCode) sent->own.resultCode = *resultCode;
     if (resultText) sent->own.resultText = resultText;
-    if (journal_) {
+    if (journal()) {
         plat::Value record{{"kind", kStateKind}, {"ticket", rowId}, {"state", state}, {"code", sent->own.resultCode},
                            {"text", optionalText(sent->own.resultText)}};
-        if (auto entry = journal_->append(plat::writeJson(record))) sent->laterOffsets.push_back(entry->offset);
+        if (auto entry = journal()->append(plat::writeJson(record))) sent->laterOffsets.push_back(entry->offset);
     }
     return true;
 }

@@ -2,10 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+#include <thread>
+
 #include "DatabaseFile.h"
 #include "SqlStatementCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainQueue.h"
 #include "store/SqlValue.h"
 
 namespace lumoro {
@@ -130,7 +135,8 @@ bool SqlConnection::open(const std::filesystem::path& file, int flags) {
     int status = sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     // Set before the first statement: opening reads the schema and switches
     // the journal mode, which wait for a lock like any write.
-    if (handle) sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    busyTimeoutMs_ = kBusyTimeoutMs;
+    if (handle) sqlite3_busy_handler(handle, &SqlConnection::waitWhileBusy, this);
     // SQLite opens lazily; touching the schema proves the file really is a
     // database we can use (a folder in its place fails here).
     if (status == SQLITE_OK) status = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -192,7 +198,35 @@ void SqlConnection::close() {
 
 void SqlConnection::setBusyTimeout(int milliseconds) {
     auto guard = lock();
-    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+    busyTimeoutMs_ = milliseconds;
+}
+
+// SQLite's own waits (sqlite3_busy_timeout), with the main thread's bound.
+int SqlConnection::waitWhileBusy(void* connection, int tries) {
+    using std::chrono::milliseconds;
+    auto* self = static_cast<SqlConnection*>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    const bool mainThread = plat::isMainThread();
+    if (tries == 0) {
+        self->busySince_ = now;
+        if (mainThread && self->mainThreadRefused_ &&
+            now - self->mainThreadRefusedAt_ < milliseconds(kMainThreadLockedPauseMs))
+            return 0;
+    }
+    const auto limit = milliseconds(mainThread ? std::min(self->busyTimeoutMs_, kMainThreadBusyMs) : self->busyTimeoutMs_);
+    const auto waited = now - self->busySince_;
+    if (waited >= limit) {
+        if (mainThread) {
+            self->mainThreadRefused_ = true;
+            self->mainThreadRefusedAt_ = now;
+        }
+        return 0;
+    }
+    static constexpr int kStepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kLastStep = static_cast<int>(std::size(kStepsMs)) - 1;
+    const milliseconds step(kStepsMs[std::min(tries, kLastStep)]);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(step, limit - waited));
+    return 1;
 }
 
 SqlConnection::ChangeMark SqlConnection::changeMark() const {

@@ -172,6 +172,7 @@ void sqlBase::markAsOwnFile() {
 }
 
 void sqlBase::closeCleanly() {
+    stopOpeningJournal();
     if (!connection_.isOpen()) return;
     connection_.close();
     store_file::recordCleanClose(databasePath_);

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <fstream>
@@ -16,12 +17,14 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 
 #include "ProcessFixture.h"
 #include "platform/core/Log.h"
 #include "SipMessageRequests.h"
+#include "WindowPing.h"
 #include "store/SecretStore.h"
 #include "store/SqlConnection.h"
 #include "store/sqlBase.h"
@@ -140,6 +143,91 @@ void makeJournalOfTexts(const fs::path& dataFolder, int count, const std::string
     }
 }
 
+// How long the program's main thread takes at the most to answer a window
+// ping (as the benchmarks time it), pinged every 50 ms from a thread of its
+// own until stopped (a pace, so the pings do not load the program); a ping
+// not answered within 2 s counts 2 s.
+class SlowestPing {
+public:
+    SlowestPing(const std::string& display, uint32_t window) : ping_(display, window) {}
+    ~SlowestPing() { stop(); }
+    bool connected() const { return ping_.connected(); }
+    void start() {
+        thread_ = std::thread([this] {
+            while (!stopped_) {
+                const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+                const double ms = ping_.ping(2.0).value_or(2000);
+                slowestMs_.store(std::max(slowestMs_.load(), ms));
+                ++pings_;
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    double stop() {
+        stopped_ = true;
+        if (thread_.joinable()) thread_.join();
+        return slowestMs_.load();
+    }
+    int pings() const { return pings_.load(); }
+
+private:
+    benchapp::WindowPing ping_;
+    std::thread thread_;
+    std::atomic<bool> stopped_{false};
+    std::atomic<double> slowestMs_{0};
+    std::atomic<int> pings_{0};
+};
+
+// The most this process has held resident (VmHWM), in kilobytes.
+double peakKilobytesOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr);
+    return 0;
+}
+
+// The journal beside the store replaced by one of at least `bytes` of
+// waiting texts "<prefix><n>" from `first` on, each record made after the
+// journal's first one (as the program wrote it) in the journal's layout:
+// a 24-byte header with the generation at 16, then per record its length,
+// the CRC-32 of the generation and the payload, a state byte (0: waiting)
+// and the payload. Answers the number of the last text written.
+int writeLargeJournal(const fs::path& journal, int64_t bytes, const std::string& prefix, int first) {
+    const std::string file = bytesOf(journal);
+    const auto u32 = [](const std::string& at, size_t offset) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(at[offset + i])) << (8 * i);
+        return value;
+    };
+    const std::string header = file.substr(0, 24);
+    const std::string model = file.substr(24 + 9, u32(file, 24));
+    const std::string modelId = prefix + "0";
+    EXPECT_NE(model.find(modelId), std::string::npos) << model;
+    std::ofstream out(journal, std::ios::binary | std::ios::trunc);
+    out << header;
+    int64_t written = static_cast<int64_t>(header.size());
+    int n = first;
+    const std::string padding(1300, '.');
+    for (; written < bytes; ++n) {
+        std::string payload = model;
+        const std::string id = prefix + std::to_string(n);
+        for (size_t at; (at = payload.find(modelId + "\\\"")) != std::string::npos;)
+            payload.replace(at, modelId.size(), id);
+        payload.replace(payload.find("kept 0"), 6, "kept " + std::to_string(n) + padding);
+        uLong crc = ::crc32(0L, reinterpret_cast<const Bytef*>(header.data() + 16), 8);
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size()));
+        char head[9] = {};
+        for (int i = 0; i < 4; ++i) {
+            head[i] = char(payload.size() >> (8 * i));
+            head[4 + i] = char(crc >> (8 * i));
+        }
+        out.write(head, sizeof head);
+        out << payload;
+        written += static_cast<int64_t>(sizeof head + payload.size());
+    }
+    return n - 1;
+}
+
 // A small file system mounted on a folder for the test's length.
 class SmallDisk {
 public:
@@ -232,6 +320,66 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLock
     EXPECT_EQ(onlyThoseOf(stored, "lock-push-"), numbered("lock-push-", 20));
     EXPECT_EQ(onlyThoseOf(stored, "lock-sip-"), numbered("lock-sip-", 20));
     EXPECT_EQ(app.log().find(noticeShown("Messages cannot be saved")), std::string::npos) << "waited for, not refused";
+    EXPECT_EQ(app.stop(), 0);
+}
+
+// Held past the busy timeout, the lock is waited for on the retry timer, not
+// on the main thread: the window answers throughout, also while the notice is
+// up and the settings window opens (it writes the store), and the texts that
+// came before and after the notice are stored once, in order, once it goes
+// (the notice still up). A second, short lock is waited for the same way.
+TEST_F(ProcessStoreSafetyTest, ALockHeldLongNeverHoldsTheMainThreadAndEveryTextIsStoredOnceInOrderAfterIt) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    SlowestPing pings(x.display(), benchapp::WindowPing::windowNamed(x.env(), "^Lumoro Phone$"));
+    ASSERT_TRUE(pings.connected());
+    pings.start();
+
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(storeFile(home)));
+    ASSERT_TRUE(other.beginTransaction());
+    testsupport::RawSipPeer raw;
+    ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "long-before-", 20));
+    EXPECT_TRUE(openPreferences()) << app.log();
+    ASSERT_TRUE(app.waitForLog(noticeShown("Messages cannot be saved"), 30)) << app.log();
+    ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "long-after-", 20));
+    // Two more refused tries of the retry timer before the lock goes.
+    const size_t refused = occurrences(app.log(), "database is locked");
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "database is locked") >= refused + 2; }, 30)) << app.log();
+    ASSERT_TRUE(other.commit());
+    other.close();
+
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "long-")).size() >= 80; }, 30)) << stored.size();
+
+    // Taken again, shorter than the busy timeout: waited for on the retry
+    // timer as well, and told nothing more.
+    ASSERT_TRUE(other.open(storeFile(home)));
+    ASSERT_TRUE(other.beginTransaction());
+    const size_t refusedBefore = occurrences(app.log(), "database is locked");
+    ASSERT_NO_FATAL_FAILURE(sendTexts(org, raw, "again-", 5));
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "database is locked") > refusedBefore; }, 30));
+    ASSERT_TRUE(other.commit());
+    other.close();
+    EXPECT_TRUE(waitFor([&] { return storedIds(home, "again-").size() >= 10; }, 30)) << app.log();
+    const double slowestMs = pings.stop();
+    EXPECT_EQ(storedIds(home, "again-").size(), 10u);
+    EXPECT_EQ(occurrences(app.log(), noticeShown("Messages cannot be saved")), 1u) << app.log();
+    EXPECT_EQ(stored.size(), 80u) << "each stored once";
+    for (const std::string kind : {"push-", "sip-"}) {
+        std::vector<std::string> inOrder = numbered("long-before-" + kind, 20);
+        for (const auto& id : numbered("long-after-" + kind, 20)) inOrder.push_back(id);
+        std::vector<std::string> storedOfKind;
+        for (const auto& id : stored)
+            if (id.find(kind) != std::string::npos) storedOfKind.push_back(id);
+        EXPECT_EQ(storedOfKind, inOrder) << kind;
+    }
+    EXPECT_LT(slowestMs, 500.0) << "the main thread did not answer a window ping at once, of " << pings.pings();
     EXPECT_EQ(app.stop(), 0);
 }
 
@@ -762,6 +910,65 @@ TEST_F(ProcessStoreSafetyTest, TheJournalFoundAtStartIsReadWithoutFollowingALink
         EXPECT_TRUE(bytesOf(elsewhere) == elsewhereBefore) << "nothing written through the link";
         EXPECT_EQ(app.stop(), 0);
     }
+}
+
+// A journal of 200 MB of waiting texts (a long full disk's) found at start:
+// checked without holding the login window, read and written in steps, within 100 MB above the program's idle memory
+// signed in; a SIGTERM while it is read and a Ctrl+Q while it is written end
+// the program within a second; the next start stores the rest, each once, in order.
+TEST_F(ProcessStoreSafetyTest, AJournalOf200MegabytesIsKeptInStepsAndAQuitMeanwhileIsHonouredAtOnce) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    makeJournalOfTexts(home.dir / ".local/share", 1, "big-");
+    const fs::path journal = storeFile(home).parent_path() / "received-messages.journal";
+    const std::string firstJournal = bytesOf(journal);
+    double idleKb = 0;
+    {
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        ASSERT_TRUE(waitFor([&] { return storedIds(home, "big-").size() == 1; }, 30)) << app.log();
+        idleKb = peakKilobytesOf(app.pid());
+        EXPECT_EQ(quitWithCtrlQ(app), 0);
+    }
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << firstJournal;
+    const int last = writeLargeJournal(journal, int64_t{200} << 20, "big-", 1);
+    const auto countStored = [&] {
+        return std::atoi(storeQuery(home, "SELECT count(*) FROM MessagesTab WHERE Message_Content LIKE '%big-%'").c_str());
+    };
+    const auto quitsWithin = [&](AppRun& app, const std::function<void()>& quit) {
+        const auto asked = std::chrono::steady_clock::now();
+        quit();
+        const auto status = app.wait(20);
+        EXPECT_EQ(status, std::optional<int>(0)) << app.log();
+        return std::chrono::steady_clock::now() - asked;
+    };
+    {
+        SCOPED_TRACE("a SIGTERM while the journal is read");
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_TRUE(app.waitForLog("received messages wait in the journal for the store", 30)) << app.log();
+        ASSERT_TRUE(app.waitForLog("login window shown", 30)) << app.log();
+        EXPECT_LT(app.log().find("login window shown"), app.log().find("received messages wait in the journal"))
+            << "the journal's check held the login window";
+        EXPECT_LT(quitsWithin(app, [&] { app.signal(SIGTERM); }), std::chrono::seconds(1));
+    }
+    {
+        SCOPED_TRACE("a Ctrl+Q while the journal is written");
+        AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+        ASSERT_TRUE(waitFor([&] { return countStored() > 1; }, 60)) << app.log();
+        EXPECT_LT(peakKilobytesOf(app.pid()) - idleKb, 100.0 * 1024) << "above the idle program's " << idleKb << " kB";
+        ASSERT_TRUE(waitForKeyboardFocus());
+        EXPECT_LT(quitsWithin(app, [&] { xdotool("key ctrl+q"); }), std::chrono::seconds(1));
+        EXPECT_LT(countStored(), last + 1) << "the journal outlasted the run";
+    }
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    EXPECT_TRUE(waitFor([&] { return countStored() >= last + 1; }, 120)) << countStored() << " of " << last + 1;
+    EXPECT_EQ(storedIds(home, "big-"), numbered("big-", last + 1)) << "each once, in order";
+    EXPECT_EQ(quitWithCtrlQ(app), 0);
 }
 
 }  // namespace

@@ -41,9 +41,12 @@ std::vector<std::filesystem::path> setAside(const std::filesystem::path& folder,
     return found;
 }
 
+// The notices the store posts from now on (those held from before, an
+// earlier test's, are dropped).
 struct NoticeRecorder {
     NoticeRecorder() {
         lumoro::StoreNotices::shared().setListener([this](const StoreNotice& notice) { notices.push_back(notice); });
+        notices.clear();
     }
     ~NoticeRecorder() { lumoro::StoreNotices::shared().setListener(nullptr); }
     std::vector<StoreNotice> notices;

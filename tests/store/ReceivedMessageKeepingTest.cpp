@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <optional>
@@ -168,51 +169,66 @@ protected:
     std::filesystem::path journal() const { return folders.appData() / "received-messages.journal"; }
 };
 
-TEST_F(ReceivedMessageKeepingTest, AWriteLockOfAnotherConnectionIsWaitedFor) {
+// The main thread waits for another connection's lock briefly, once: the
+// messages are kept and the retry timer stores them once it goes, in order,
+// the user told nothing of a lock shorter than the busy timeout.
+TEST_F(ReceivedMessageKeepingTest, AWriteLockOfAnotherConnectionIsWaitedForOnTheRetryTimerNotTheMainThread) {
+    NoticeRecorder notices;
     lumoro::SqlConnection other;
     ASSERT_TRUE(other.open(folders.database()));
     other.setBusyTimeout(0);
     ASSERT_TRUE(other.beginTransaction());
-    std::thread holder([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        other.commit();
-    });
     int calledBack = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < 5; ++n) store->saveReceivedMessage(text(n), [&](int row) { calledBack += row > 0; });
-    holder.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(2 * lumoro::SqlConnection::kMainThreadBusyMs));
+    EXPECT_EQ(store->keptReceivedMessages(), 5u);
+
+    ASSERT_TRUE(other.commit());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
     EXPECT_EQ(storedTexts(), upTo(5));
     EXPECT_EQ(calledBack, 5);
-    EXPECT_EQ(store->keptReceivedMessages(), 0u);
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 0u);
 }
 
-TEST_F(ReceivedMessageKeepingTest, ALockHeldPastTheBusyTimeoutIsWaitedForOnceNotOncePerMessage) {
+TEST_F(ReceivedMessageKeepingTest, ALockHeldPastTheBusyTimeoutIsToldOnceAndNeverWaitedForLongOnTheMainThread) {
+    NoticeRecorder notices;
     lumoro::SqlConnection other;
     ASSERT_TRUE(other.open(folders.database()));
     other.setBusyTimeout(0);
     ASSERT_TRUE(other.beginTransaction());
-    store->saveReceivedMessage(text(0));
-    ASSERT_EQ(store->keptReceivedMessages(), 1u) << "refused after the busy timeout";
-
-    // Each later message is kept behind without another full wait.
     const auto start = std::chrono::steady_clock::now();
+    store->saveReceivedMessage(text(0));
+    ASSERT_EQ(store->keptReceivedMessages(), 1u);
+
+    // Told once the lock has lasted the busy timeout, by the retry timer; a
+    // message that comes meanwhile is kept behind without a wait of its own.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return notices.count(StoreNotice::Kind::SavingFails) > 0; }, 30));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(lumoro::SqlConnection::kBusyTimeoutMs));
+    const auto later = std::chrono::steady_clock::now();
     for (int n = 1; n < 6; ++n) store->saveReceivedMessage(text(n));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::milliseconds(lumoro::SqlConnection::kBusyTimeoutMs));
+    EXPECT_LT(std::chrono::steady_clock::now() - later,
+              std::chrono::milliseconds(2 * lumoro::SqlConnection::kMainThreadBusyMs));
     EXPECT_EQ(store->keptReceivedMessages(), 6u);
 
-    other.commit();
+    ASSERT_TRUE(other.commit());
     EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
     EXPECT_EQ(storedTexts(), upTo(6));
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 1u);
 
-    // Stored again, a short lock is waited for as before.
+    // Off the main thread the whole busy timeout is waited for: a write there
+    // outlasts a lock of a second.
     ASSERT_TRUE(other.beginTransaction());
     std::thread holder([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         other.commit();
     });
-    store->saveReceivedMessage(text(6));
+    std::thread writer([&] { store->saveReceivedMessage(text(6)); });
+    writer.join();
     holder.join();
     EXPECT_EQ(storedTexts(), upTo(7));
+    EXPECT_EQ(store->keptReceivedMessages(), 0u);
 }
 
 TEST_F(ReceivedMessageKeepingTest, RefusedMessagesAreKeptAndStoredOnceInOrderWhenTheStoreTakesThemAgain) {

@@ -4,6 +4,7 @@
 // the connection's lock from prepare to reset, so statements never overlap
 // and an insert reads back its own row id.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -100,8 +101,16 @@ public:
     void close();
     // How long a statement waits for another process's lock on the file
     // (a backup, the sqlite3 tool, a database browser) before it fails.
-    // Every open starts with kBusyTimeoutMs; 0 fails at once.
+    // Every open starts with kBusyTimeoutMs; 0 fails at once. The main
+    // thread waits kMainThreadBusyMs at the most, so that a lock held for
+    // long never stops the program's window and intake: a statement it
+    // refuses fails as one past the timeout (a received message is kept and
+    // written by the retry timer). After such a refusal the main thread's
+    // statements fail without waiting for kMainThreadLockedPauseMs, so work
+    // that writes several times in one turn waits once.
     static constexpr int kBusyTimeoutMs = 5000;
+    static constexpr int kMainThreadBusyMs = 200;
+    static constexpr int kMainThreadLockedPauseMs = 1000;
     void setBusyTimeout(int milliseconds);
 
     // Registers an SQL function of exactly `argumentCount` arguments on this
@@ -160,6 +169,7 @@ public:
     std::optional<std::string> rollbackToSavePoint(const std::string& name);
 
 private:
+    static int waitWhileBusy(void* connection, int tries);
     std::optional<int> run(const std::string& sql, const SqlBinds& binds);
     void useWriteAheadLog(bool unsynced);
     std::string errorText() const;
@@ -169,6 +179,12 @@ private:
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
     bool writeAheadLog_ = false;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
+    // Of the lock wait under way (the thread stepping holds `mutex_`).
+    std::chrono::steady_clock::time_point busySince_;
+    // When a wait on the main thread last ended refused.
+    std::chrono::steady_clock::time_point mainThreadRefusedAt_;
+    bool mainThreadRefused_ = false;
     int lastFailureCode_ = 0;
     std::string lastFailureText_;
     std::unique_ptr<SqlStatementCache> statements_;  // kept prepared between uses

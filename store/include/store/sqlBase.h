@@ -11,6 +11,8 @@
 // further table families live in their own source files.
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -235,7 +237,7 @@ public:
     // comes while older ones are kept waits behind them, so the order holds.
     int32_t saveReceivedMessage(const std::optional<lumoroMessage>& message, ReceiveCallback callback = nullptr);
     // The received messages kept until the store takes them, of any account.
-    size_t keptReceivedMessages() const;
+    size_t keptReceivedMessages();
     // Writes the kept messages of the signed-in account, oldest first, up to
     // the first the store refuses; while any of its messages wait this runs
     // again, kKeptRetrySeconds after it came and twice as long after each
@@ -631,6 +633,12 @@ private:
     };
     static std::optional<KeptMessage> keptFromRecord(const std::string& payload);
     void openReceivedJournal();
+    // The journal, once opened (waiting for its opening when under way).
+    ReceivedJournal* journal();
+    bool journalStillOpening() const;
+    // A quit: a journal still being checked is left for the next start.
+    void stopOpeningJournal();
+    void takeJournal(std::unique_ptr<ReceivedJournal> opened);
     static plat::Value journalRecordOf(const KeptMessage& kept);
     // Reads the next kJournalRecordsPerTurn of the journal's records into the
     // kept messages (all of them without a main loop).
@@ -643,7 +651,7 @@ private:
     // `refusedNow`: the store has just refused it (else it waits behind others).
     void keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback, bool filesHandedOn,
                       bool refusedNow);
-    bool keepsMessagesOf(int32_t owner) const;
+    bool keepsMessagesOf(int32_t owner);
     // Keeps an own write behind what is kept already; answers its ticket.
     int32_t keepOwnWrite(KeptMessage kept);
     // Keeps a text sent; `behindKept`: it waits behind others, tried at once
@@ -667,7 +675,7 @@ private:
     void retryKeptLater(double seconds = -1);
     // `journaled`: where the message that failed now went.
     void tellSavingFails(bool journaled);
-    bool journalKeepsRoom() const;
+    bool journalKeepsRoom();
     size_t inMemoryOnly() const;
     // Received messages are refused from now on (logged, told, the push channel closed).
     void stopTakingReceived();
@@ -676,6 +684,10 @@ private:
     // The next turn of the main loop writes on.
     void continueWritingKept();
     void waitBrieflyWhileLocked(bool briefly);
+    // Whether the user is told now that saving fails: not told yet, and not
+    // refused by a lock held less than the busy timeout so far (the main
+    // thread gives up on a lock sooner; the retry timer waits on).
+    bool tellsSavingFailsNow();
 
     // Account-row helpers.
     std::optional<lumUserInfo> firstUserInfo(const std::string& sql, const SqlBinds& binds);
@@ -726,6 +738,9 @@ private:
     std::shared_ptr<int> lifetime_;
 
     std::unique_ptr<ReceivedJournal> journal_;
+    // The journal being opened and checked off the main thread.
+    std::future<std::unique_ptr<ReceivedJournal>> journalOpening_;
+    std::atomic<bool> stopOpeningJournal_{false};
     mutable std::recursive_mutex keptMutex_;
     std::deque<KeptMessage> kept_;
     std::deque<int64_t> unreadRecords_;  // the journal's records not read yet, by offset
@@ -737,6 +752,8 @@ private:
     bool writingKept_ = false;
     bool continueQueued_ = false;
     bool waitsBriefly_ = false;
+    // Since the first refusal of the lock another process holds, while it lasts.
+    std::optional<std::chrono::steady_clock::time_point> lockedSince_;
     size_t writtenSinceFailing_ = 0;
     int32_t nextTicket_ = -1;
     std::unordered_map<int32_t, int32_t> ticketRows_;  // kept own texts written since
