@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -218,15 +220,20 @@ TEST_F(ReceivedMessageKeepingTest, ALockHeldPastTheBusyTimeoutIsToldOnceAndNever
     EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 1u);
 
     // Off the main thread the whole busy timeout is waited for: a write there
-    // outlasts a lock of a second.
+    // outlasts a lock held well past the main thread's bound. The lock's
+    // length is what is tested, so it is held for it, counted from the moment
+    // the writer is at its write.
     ASSERT_TRUE(other.beginTransaction());
-    std::thread holder([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        other.commit();
+    std::atomic<bool> writing{false};
+    std::thread writer([&] {
+        writing = true;
+        store->saveReceivedMessage(text(6));
     });
-    std::thread writer([&] { store->saveReceivedMessage(text(6)); });
+    while (!writing) std::this_thread::yield();
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(5 * lumoro::SqlConnection::kMainThreadBusyMs));
+    other.commit();
     writer.join();
-    holder.join();
     EXPECT_EQ(storedTexts(), upTo(7));
     EXPECT_EQ(store->keptReceivedMessages(), 0u);
 }

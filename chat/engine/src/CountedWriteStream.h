@@ -30,7 +30,6 @@ public:
     NextLayer& next_layer() noexcept { return next_; }
     const NextLayer& next_layer() const noexcept { return next_; }
 
-    bool writing() const { return writes_ > 0; }
     // Called once, as soon as no write is under way (at once when none is).
     void whenNotWriting(std::function<void()> work) {
         if (writes_ == 0) return work();
