@@ -66,6 +66,7 @@ void TcpRelay::stop() {
     std::lock_guard guard(lock_);
     closeAll();
     closeQuietly(listener_);
+    closeQuietly(reserved_);
     closeQuietly(wake_[0]);
     closeQuietly(wake_[1]);
 }
@@ -90,14 +91,28 @@ void TcpRelay::freezeConnections() {
     (void)::write(wake_[1], "x", 1);
 }
 
+// The port stays bound while down, by a socket that does not listen: it
+// refuses connections as a server that went away does, and no other program
+// of a busy machine can take the port meanwhile (a connection to it would
+// then wait for an answer instead of being refused).
 void TcpRelay::goDown() {
     std::lock_guard guard(lock_);
     closeAll();
     closeQuietly(listener_);
+    reserved_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(reserved_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address = loopback(port_);
+    if (reserved_ >= 0 && ::bind(reserved_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        closeQuietly(reserved_);
     (void)::write(wake_[1], "x", 1);
 }
 
 bool TcpRelay::comeBack() {
+    {
+        std::lock_guard guard(lock_);
+        closeQuietly(reserved_);
+    }
     if (!listenOn(port_)) return false;
     (void)::write(wake_[1], "x", 1);
     return true;

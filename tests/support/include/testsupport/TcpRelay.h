@@ -59,6 +59,7 @@ private:
     static bool carry(int from, int to);
 
     int listener_ = -1;
+    int reserved_ = -1;  // holds the port while the relay is down
     int wake_[2] = {-1, -1};
     uint16_t port_ = 0;
     uint16_t target_ = 0;
