@@ -918,6 +918,12 @@ TEST_F(ProcessStoreSafetyTest, TheJournalFoundAtStartIsReadWithoutFollowingALink
 // the program within a second; the next start stores the rest, each once, in order.
 TEST_F(ProcessStoreSafetyTest, AJournalOf200MegabytesIsKeptInStepsAndAQuitMeanwhileIsHonouredAtOnce) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    // The journal, the store it fills and their write-ahead log take about
+    // 550 MB; the tests running beside this one need room too.
+    constexpr std::uintmax_t kRoomNeeded = std::uintmax_t{2} << 30;
+    if (const auto room = fs::space(testsupport::sandboxHome()).available; room < kRoomNeeded)
+        GTEST_SKIP() << "the disk of " << testsupport::sandboxHome() << " has " << (room >> 20)
+                     << " MB free, fewer than the 2 GB this test needs beside the others";
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     Home home;
@@ -935,8 +941,19 @@ TEST_F(ProcessStoreSafetyTest, AJournalOf200MegabytesIsKeptInStepsAndAQuitMeanwh
     }
     std::ofstream(journal, std::ios::binary | std::ios::trunc) << firstJournal;
     const int last = writeLargeJournal(journal, int64_t{200} << 20, "big-", 1);
+    // The store is counted once a second: a reader scanning the large table
+    // without a pause between scans would keep the program's write-ahead log
+    // from ever starting over, and it would grow by gigabytes.
     const auto countStored = [&] {
         return std::atoi(storeQuery(home, "SELECT count(*) FROM MessagesTab WHERE Message_Content LIKE '%big-%'").c_str());
+    };
+    const auto countReaches = [&](const std::function<bool(int)>& enough, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            if (enough(countStored())) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
     };
     const auto quitsWithin = [&](AppRun& app, const std::function<void()>& quit) {
         const auto asked = std::chrono::steady_clock::now();
@@ -958,7 +975,7 @@ TEST_F(ProcessStoreSafetyTest, AJournalOf200MegabytesIsKeptInStepsAndAQuitMeanwh
         SCOPED_TRACE("a Ctrl+Q while the journal is written");
         AppRun app(LUMORO_APP_PATH, {}, home, x.display());
         ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
-        ASSERT_TRUE(waitFor([&] { return countStored() > 1; }, 60)) << app.log();
+        ASSERT_TRUE(countReaches([](int count) { return count > 1; }, 60)) << app.log();
         EXPECT_LT(peakKilobytesOf(app.pid()) - idleKb, 100.0 * 1024) << "above the idle program's " << idleKb << " kB";
         ASSERT_TRUE(waitForKeyboardFocus());
         EXPECT_LT(quitsWithin(app, [&] { xdotool("key ctrl+q"); }), std::chrono::seconds(1));
@@ -966,7 +983,7 @@ TEST_F(ProcessStoreSafetyTest, AJournalOf200MegabytesIsKeptInStepsAndAQuitMeanwh
     }
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
     ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
-    EXPECT_TRUE(waitFor([&] { return countStored() >= last + 1; }, 120)) << countStored() << " of " << last + 1;
+    EXPECT_TRUE(countReaches([&](int count) { return count >= last + 1; }, 120)) << countStored() << " of " << last + 1;
     EXPECT_EQ(storedIds(home, "big-"), numbered("big-", last + 1)) << "each once, in order";
     EXPECT_EQ(quitWithCtrlQ(app), 0);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <atomic>
 #include <cstdio>
@@ -24,15 +25,28 @@ plat::PlainMainLoop* gLoop = nullptr;
 
 fs::path sandboxHome() { return detail::gSandbox; }
 
+namespace {
+[[noreturn]] void sandboxRefused(const fs::path& where, const std::string& why) {
+    std::fprintf(stderr, "the test sandbox cannot be made in %s: %s\n", where.c_str(), why.c_str());
+    std::exit(2);
+}
+}  // namespace
+
+// A test program that has no sandbox stops at once with the reason (a full
+// disk, a temporary folder it cannot write) rather than running its tests
+// against the user's own folders.
 void makeSandbox(const std::string& prefix) {
     std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
     char* made = ::mkdtemp(pattern.data());
-    fs::path home = made ? fs::path(made) : fs::temp_directory_path() / prefix;
+    if (!made) sandboxRefused(fs::temp_directory_path(), std::generic_category().message(errno));
+    const fs::path home(made);
     detail::gSandbox = home;
     ::setenv("HOME", home.c_str(), 1);
     for (auto [name, sub] : {std::pair{"XDG_DATA_HOME", ".local/share"}, std::pair{"XDG_CACHE_HOME", ".cache"},
                              std::pair{"XDG_CONFIG_HOME", ".config"}, std::pair{"XDG_RUNTIME_DIR", ".run"}}) {
-        fs::create_directories(home / sub);
+        std::error_code error;
+        fs::create_directories(home / sub, error);
+        if (error) sandboxRefused(home / sub, error.message());
         ::setenv(name, (home / sub).c_str(), 1);
     }
     fs::permissions(home / ".run", fs::perms::owner_all);
