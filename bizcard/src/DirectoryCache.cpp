@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "bizcard/businessCardUtils.h"
+
+#include "DecodedPictures.h"
 #include "directory/search/DDSearch.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
@@ -253,7 +255,7 @@ plat::ImagePtr businessCardUtils::getDirectoryImageFromFileOrDownload(const std:
     const fs::path file = directoryPictureFile(path);
     std::error_code failed;
     if (fs::exists(file, failed)) {
-        plat::ImagePtr image = plat::Image::fromFile(file);
+        plat::ImagePtr image = decodedPictures_->picture(file);
         if (answer) answer(image);
         return image;
     }

@@ -2,6 +2,8 @@
 
 #include "bizcard/businessCardUtils.h"
 
+#include "DecodedPictures.h"
+
 #include <openssl/rand.h>
 
 #include <mutex>
@@ -41,7 +43,8 @@ businessCardUtils& businessCardUtils::shareMyBizcardUtils() {
     return *shared;
 }
 
-businessCardUtils::businessCardUtils(Parts parts) : parts_(std::move(parts)) {}
+businessCardUtils::businessCardUtils(Parts parts)
+    : parts_(std::move(parts)), decodedPictures_(std::make_unique<DecodedPictures>()) {}
 
 businessCardUtils::~businessCardUtils() = default;
 

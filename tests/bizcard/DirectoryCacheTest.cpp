@@ -196,3 +196,33 @@ TEST_F(DirectoryCacheTest, AFailedPictureIsAskedOnceAndOddPathsNever) {
 }
 
 }  // namespace bizcardtest
+
+namespace bizcardtest {
+
+// A picture already in the folder is decoded once and kept: each answer has
+// pixels of its own, and a file written again (a newer picture) is read again.
+TEST_F(DirectoryCacheTest, AKeptPictureIsAnsweredWithPixelsOfItsOwnAndANewerFileIsReadAgain) {
+    const std::string path = "/images/u/9.png";
+    const fs::path file = cards->directoryPictureFile(path);
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(plat::Image::filled({8, 8}, plat::Color::rgb255(200, 0, 0))->writePNG(file));
+
+    const plat::ImagePtr first = cards->getDirectoryImageFromFileOrDownload(path, nullptr);
+    const plat::ImagePtr second = cards->getDirectoryImageFromFileOrDownload(path, nullptr);
+    ASSERT_TRUE(first && second);
+    first->fill(plat::Color::rgb255(0, 0, 0));
+    EXPECT_EQ(second->pixelAt(4, 4), plat::Color::rgb255(200, 0, 0)) << "a change to one answer reaches no other";
+    EXPECT_EQ(cards->getDirectoryImageFromFileOrDownload(path, nullptr)->pixelAt(4, 4), plat::Color::rgb255(200, 0, 0));
+
+    ASSERT_TRUE(plat::Image::filled({12, 12}, plat::Color::rgb255(0, 0, 200))->writePNG(file));
+    const plat::ImagePtr newer = cards->getDirectoryImageFromFileOrDownload(path, nullptr);
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->pixelWidth(), 12);
+    EXPECT_EQ(newer->pixelAt(4, 4), plat::Color::rgb255(0, 0, 200));
+
+    fs::remove(file);
+    service.reply("GET", "/web/images/u/9.png", testsupport::Reply::text("<html>gone</html>", "text/html", 404));
+    EXPECT_FALSE(cards->getDirectoryImageFromFileOrDownload(path, nullptr)) << "gone from the folder, not from memory";
+}
+
+}  // namespace bizcardtest

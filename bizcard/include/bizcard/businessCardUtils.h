@@ -42,6 +42,8 @@
 
 namespace lumoro {
 
+class DecodedPictures;
+
 class HttpClient;
 class bizcardRestfullAPI;
 class lumRestfulAPI;
@@ -379,6 +381,7 @@ private:
     std::map<std::string, std::vector<ImageAnswer>> picturesInFlight_;
     // Directory pictures whose fetch failed this session: not asked again.
     std::set<std::string> picturesFailed_;
+    std::unique_ptr<DecodedPictures> decodedPictures_;
     // Group pictures being composed, by group UUID, with the answers waiting.
     std::map<std::string, std::vector<ImageAnswer>> groupPicturesInFlight_;
     std::unordered_map<std::string, std::string> inboxLookup_;
