@@ -12,6 +12,8 @@
 #include "store/lumMessage.h"
 #include "telephony/phoneCallCenter.h"
 
+#include <sstream>
+
 namespace pushtest {
 namespace {
 
@@ -114,6 +116,56 @@ TEST_F(PushIntakeTest, PushedFramesThatAreNoMessagesStoreNothing) {
                                   R"("local_msg_id":"m-1"},"im_type":0})"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return announced.count() == 1; }));
     EXPECT_EQ(storedRows(), 1) << "the channel goes on after bad frames";
+}
+
+// Signing out while a colleague's texts arrive: every text the service wrote
+// before it saw the close is stored once, in order, for the account it was
+// sent to; the service keeps the rest for the next sign-in. None is in
+// neither place.
+TEST_F(PushIntakeTest, SigningOutWhileTextsArriveStoresEveryTextTheServiceWroteAndTheServiceKeepsTheRest) {
+    const int32_t account = store->getLastLoginUserInfo().value().ID;
+    store->setUserid(account);
+    openAndWait();
+    size_t posted = 0;
+    std::string words;
+    for (int n = 0; n < 500; ++n) words += "SGVsbG8g";
+    const auto post = [&] {
+        const plat::Value message = {{"msg_type", "0"}, {"msg_content", words}, {"fromuserid", "7889000001"},
+                                     {"touserid", kPhone}, {"local_msg_id", "n-" + std::to_string(posted++)}};
+        return chat.postToUser("7889000001", kPhone, plat::writeJson(plat::Value{{"message", message}, {"im_type", 0}}));
+    };
+    while (posted < 100) ASSERT_TRUE(post());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() >= 1; }));
+    store->endSession();
+    // Posting on while the close is on its way: frames go out until the service sees it.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
+    for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
+    const auto storedIds = [&] {
+        const auto rows = testsupport::runCommand(
+            "sqlite3 '" + store->databasePath().string() +
+            "' \"select json_extract(Message_Content, '$.message.local_msg_id') from MessagesTab where UserId = " +
+            std::to_string(account) + " order by ID\"");
+        std::vector<std::string> ids;
+        std::istringstream lines(rows.output);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) ids.push_back(line);
+        return ids;
+    };
+    const auto accounted = [&] { return storedIds().size() + chat.keptMessages(kPhone); };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
+        << received.count() << " handed on, " << storedIds().size() << " stored, " << chat.keptMessages(kPhone)
+        << " kept of " << posted;
+    const std::vector<std::string> ids = storedIds();
+    for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
+    const plat::Value offline = chat.takeOfflineMessages(kPhone);
+    ASSERT_TRUE(offline.is_array());
+    for (size_t n = 0; n < offline.size(); ++n) {
+        const plat::Value content = plat::readJson(offline[n].value("content", "")).value_or(plat::Value::object());
+        ASSERT_EQ(content.value("message", plat::Value::object()).value("local_msg_id", ""), "n-" + std::to_string(ids.size() + n))
+            << "the rest kept, in order";
+    }
+    EXPECT_EQ(ids.size() + offline.size(), posted);
+    EXPECT_EQ(store->userid(), 0) << "the session ended once the channel was closed";
 }
 
 }  // namespace
