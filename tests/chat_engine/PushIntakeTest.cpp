@@ -71,6 +71,13 @@ protected:
         return chat.postToUser("7889000001", kPhone, plat::writeJson(plat::Value{{"message", message}, {"im_type", 0}}));
     }
 
+    // Opens the channel and posts 100 texts; returns once the first has come.
+    void startABurst() {
+        openAndWait();
+        while (posted < 100) ASSERT_TRUE(post());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() >= 1; }));
+    }
+
     int32_t signIn() {
         const int32_t account = store->getLastLoginUserInfo().value().ID;
         store->setUserid(account);
@@ -159,11 +166,11 @@ TEST_F(PushIntakeTest, PushedFramesThatAreNoMessagesStoreNothing) {
 // neither place.
 TEST_F(PushIntakeTest, SigningOutWhileTextsArriveStoresEveryTextTheServiceWroteAndTheServiceKeepsTheRest) {
     const int32_t account = signIn();
-    openAndWait();
-    while (posted < 100) ASSERT_TRUE(post());
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() >= 1; }));
+    NoteRecorder announced(lumoro::Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);
+    ASSERT_NO_FATAL_FAILURE(startABurst());
     store->endSession();
     store->endSession();  // signed out twice: the second waits for the same close
+    const size_t storedBefore = storedLocalIds(account).size();
     // Posting on while the close is on its way: frames go out until the service sees it.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
     for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
@@ -174,15 +181,12 @@ TEST_F(PushIntakeTest, SigningOutWhileTextsArriveStoresEveryTextTheServiceWroteA
         << " kept of " << posted;
     const std::vector<std::string> ids = storedIds();
     for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
-    const plat::Value offline = chat.takeOfflineMessages(kPhone);
-    ASSERT_TRUE(offline.is_array());
-    for (size_t n = 0; n < offline.size(); ++n) {
-        const plat::Value content = plat::readJson(offline[n].value("content", "")).value_or(plat::Value::object());
-        ASSERT_EQ(content.value("message", plat::Value::object()).value("local_msg_id", ""), "n-" + std::to_string(ids.size() + n))
-            << "the rest kept, in order";
-    }
+    const std::vector<std::string> offline = takeOfflineLocalIds();
+    for (size_t n = 0; n < offline.size(); ++n) ASSERT_EQ(offline[n], "n-" + std::to_string(ids.size() + n)) << "the rest kept, in order";
     EXPECT_EQ(ids.size() + offline.size(), posted);
     EXPECT_EQ(store->userid(), 0) << "the session ended once the channel was closed";
+    EXPECT_GT(ids.size(), storedBefore) << "texts came after the sign-out";
+    EXPECT_EQ(announced.count(), storedBefore) << "those are stored, not shown";
 }
 
 // The account goes with the close's answer: at once when nothing is on its
@@ -217,9 +221,7 @@ TEST_F(PushIntakeTest, TheSignedOutAccountGoesWhenTheCloseIsAnsweredOrAfterItsBo
 // that account's texts as its own: they stop being handed on.
 TEST_F(PushIntakeTest, ASignInWhileTheCloseIsOnItsWayStoresNoneOfTheSignedOutAccountsTexts) {
     const int32_t first = signIn();
-    openAndWait();
-    while (posted < 100) ASSERT_TRUE(post());
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() >= 1; }));
+    ASSERT_NO_FATAL_FAILURE(startABurst());
     store->endSession();
     lumoro::lumUserInfo other;
     other.phoneNumber = "7881230000";
