@@ -215,6 +215,16 @@ int32_t sqlBase::userid() const {
 }
 
 void sqlBase::setUserid(int32_t value) {
+    if (value != 0 && signingOut()) {
+        // The signed-out account's frames still on their way are not this one's.
+        std::shared_ptr<PushChannelLink> channel;
+        {
+            std::lock_guard guard(sessionMutex_);
+            channel = pushChannel_;
+        }
+        if (channel) channel->finishClosing();
+        endSignedOutAccount();
+    }
     {
         std::lock_guard guard(sessionMutex_);
         userid_ = value;
@@ -248,13 +258,37 @@ LUM_SESSION_VALUE(UserLocation, mUserLocationInfo, setMUserLocationInfo, locatio
 
 void sqlBase::endSession() {
     // The socket opened with this session's token goes with it; the next
-    // login opens its own.
-    closeWebsocket();
+    // login opens its own. The texts on their way meanwhile are the account's.
+    std::shared_ptr<PushChannelLink> channel;
+    {
+        std::lock_guard guard(sessionMutex_);
+        channel = pushChannel_;
+        signingOut_ = true;
+        clearSessionValues();
+    }
+    if (!channel) return endSignedOutAccount();
+    std::weak_ptr<int> alive = lifetime_;
+    channel->closeThen([this, alive] {
+        if (!alive.expired()) endSignedOutAccount();
+    });
+}
+
+bool sqlBase::signingOut() const {
     std::lock_guard guard(sessionMutex_);
+    return signingOut_;
+}
+
+void sqlBase::endSignedOutAccount() {
+    std::lock_guard guard(sessionMutex_);
+    if (!signingOut_) return;
+    signingOut_ = false;
+    userid_ = 0;
+}
+
+void sqlBase::clearSessionValues() {
     callId_.reset();
     userInfo_.reset();
     isLogin_ = false;
-    userid_ = 0;
     directoryUser_.reset();
     codecs_.clear();
     haveCallCenter_ = false;

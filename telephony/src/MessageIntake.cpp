@@ -120,8 +120,14 @@ void phoneCallCenter::SRWebSocketDidReceiveMsessage(const NotificationEvent& eve
 void phoneCallCenter::onIncomingMessage(const std::optional<std::string>& text, const std::string& remoteNumber,
                                         const lumMessage& message, int32_t recordId) {
     LUM_LOG_RAW(plat::log::Level::Info, "onIncomingMessage:%s", text ? text->c_str() : "(null)");
-    impl_->incomingReadState = 0;
     if (!text) return;
+    // A text that comes while its account signs out is only stored for it:
+    // no notice, no screen of it opens over the login window.
+    if (impl_->context.store && impl_->context.store->signingOut()) {
+        LUM_LOG_INFO("a text that came while its account signed out is stored for it, not shown");
+        return;
+    }
+    impl_->incomingReadState = 0;
     auto info = std::make_shared<UserInfo>();
     if (!remoteNumber.empty()) info->set("number", plat::Value(remoteNumber));
     info->set("message", plat::Value(*text));

@@ -323,6 +323,52 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLock
     EXPECT_EQ(app.stop(), 0);
 }
 
+// Alice signs out (through the control interface, as a CRM does) while a
+// burst of bob's texts arrives: the texts the service wrote before it saw the
+// channel's close are stored for her, the rest it keeps, and her next
+// sign-in brings those: each text once, in order, in her store.
+TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreEachStoredOnceInOrderForHer) {
+    if (!testsupport::Kamailio::available() || !hasTool("curl")) GTEST_SKIP() << "kamailio or curl is not installed";
+    AliceOrganisation org(true);
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setInstantMessagingService(*org.chat);
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    ASSERT_TRUE(org.chat->waitForSockets(kAlice, 1));
+    const std::string control = "http://127.0.0.1:" + std::to_string(app.controlPort());
+    const std::string words(4000, 'w');
+    int posted = 0;
+    const auto post = [&] {
+        return org.chat->postToUser(kBob, kAlice, pushedText(kBob, kAlice, words, "out-" + std::to_string(posted++)));
+    };
+    while (posted < 100) ASSERT_TRUE(post());
+    ASSERT_TRUE(waitFor([&] { return !storedIds(home, "out-").empty(); }, 20)) << app.log();
+    ASSERT_EQ(testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' '" + control + "/logout?'").output, "200");
+    // Posting on while the close is on its way.
+    ASSERT_TRUE(waitFor([&] { return post() && org.chat->openSockets(kAlice) == 0; }, 20)) << app.log();
+    for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "login window shown") >= 2; }, 20)) << app.log();
+    const size_t keptByTheService = org.chat->keptMessages(kAlice);
+    ASSERT_EQ(testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' '" + control +
+                                      "/login?userid=alice&password=alice-pw'").output, "200");
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "main window shown") >= 2; }, 30)) << app.log();
+    if (keptByTheService > 0)
+        EXPECT_TRUE(app.waitForLog(std::to_string(keptByTheService) + " offline messages are handed on")) << app.log();
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "out-")).size() >= static_cast<size_t>(posted); }, 30))
+        << stored.size() << " stored, " << keptByTheService << " kept by the service, of " << posted;
+    EXPECT_EQ(stored, numbered("out-", posted)) << "each once, in order";
+    EXPECT_GT(occurrences(app.log(), "a text that came while its account signed out is stored for it"), 0u)
+        << "texts came while she signed out";
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(DISTINCT UserId) FROM MessagesTab WHERE "
+                               "json_extract(Message_Content, '$.message.local_msg_id') LIKE 'out-%'"), "1")
+        << "all under her account";
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM MessagesTab WHERE UserId = 0"), "0");
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 // Held past the busy timeout, the lock is waited for on the retry timer, not
 // on the main thread: the window answers throughout, also while the notice is
 // up and the settings window opens (it writes the store), and the texts that

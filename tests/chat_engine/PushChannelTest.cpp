@@ -289,13 +289,8 @@ TEST_F(PushTest, ClosedForNowEveryFrameTheServiceWroteIsHandedOnAndTheRestKept) 
     for (const std::string& text : received.texts())
         if (const auto frame = plat::readJson(text)) ids.push_back(frame->at("message").value("local_msg_id", ""));
     for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "handed on in order";
-    const plat::Value offline = chat.takeOfflineMessages(kPhone);
-    ASSERT_TRUE(offline.is_array());
-    for (size_t n = 0; n < offline.size(); ++n) {
-        const plat::Value content = plat::readJson(offline[n].value("content", "")).value_or(plat::Value::object());
-        ASSERT_EQ(content.value("message", plat::Value::object()).value("local_msg_id", ""), "n-" + std::to_string(ids.size() + n))
-            << "the rest kept, in order";
-    }
+    const std::vector<std::string> offline = takeOfflineLocalIds();
+    for (size_t n = 0; n < offline.size(); ++n) ASSERT_EQ(offline[n], "n-" + std::to_string(ids.size() + n)) << "the rest kept, in order";
     EXPECT_EQ(ids.size() + offline.size(), posted);
 }
 

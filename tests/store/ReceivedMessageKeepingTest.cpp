@@ -61,7 +61,12 @@ struct ChannelRecorder : lumoro::PushChannelLink {
     void open(const std::string&) override { calls.push_back("open"); }
     void close() override { calls.push_back("close"); }
     void closeForNow() override { calls.push_back("close for now"); }
+    void closeThen(std::function<void()> closed) override {
+        calls.push_back("close then");
+        whenClosed.push_back(std::move(closed));
+    }
     std::vector<std::string> calls;
+    std::vector<std::function<void()>> whenClosed;  // a sign-out's close on its way until called
 };
 
 struct FixedRoots : lumoro::ServiceRootsLink {
@@ -327,6 +332,29 @@ TEST_F(ReceivedMessageKeepingTest, AJournalRecordCutOrDamagedEndsTheListWithoutH
     EXPECT_EQ(store->keptReceivedMessages(), 2u);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
     EXPECT_EQ(storedTexts(), upTo(2));
+}
+
+// Texts that come while a sign-out's close is on its way are the signed-out
+// account's, also when the store refuses them: journaled for it, and stored
+// for it once it signs in again, never under no account.
+TEST_F(ReceivedMessageKeepingTest, TextsComingWhileTheSignOutClosesAreKeptForTheSignedOutAccount) {
+    auto channel = std::make_shared<ChannelRecorder>();
+    store->setPushChannelLinks(channel, std::make_shared<FixedRoots>());
+    fillTheDisk();
+    store->endSession();
+    for (int n = 0; n < 3; ++n) store->saveReceivedMessage(text(n));
+    ASSERT_EQ(channel->whenClosed.size(), 1u);
+    channel->whenClosed[0]();
+    EXPECT_EQ(store->userid(), 0);
+    EXPECT_EQ(store->keptReceivedMessages(), 3u);
+    freeTheDisk();
+    testsupport::pumpFor(lumoro::sqlBase::kKeptRetrySeconds + 0.5);
+    store.reset();
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 10));
+    EXPECT_EQ(storedTexts(), upTo(3));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MessagesTab WHERE UserId = 0"), 0);
 }
 
 TEST_F(ReceivedMessageKeepingTest, MessagesNeitherStoredNorJournaledStopTheIntakeUntilTheStoreTakesThemAgain) {

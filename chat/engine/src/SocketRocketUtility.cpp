@@ -128,8 +128,61 @@ void SocketRocketUtility::closeForNow() {
     });
 }
 
+void SocketRocketUtility::closeThen(std::function<void()> closed) {
+    onMain(weak_from_this(), [closed = std::move(closed)](SocketRocketUtility& self) mutable {
+        self.closeThenOnMain(std::move(closed));
+    });
+}
+
+void SocketRocketUtility::finishClosing() {
+    onMain(weak_from_this(), [](SocketRocketUtility& self) { self.finishClosingOnMain(); });
+}
+
+// The socket's frames are handed on until its close has ended (reported by
+// the socket after them), or kCloseAnswerSeconds have passed. A socket
+// closed for now before is still read: it is waited for the same way.
+void SocketRocketUtility::closeThenOnMain(std::function<void()> closed) {
+    if (whenClosed_) {
+        // Asked again while the close is on its way: both wait for it.
+        whenClosed_ = [first = std::move(whenClosed_), closed = std::move(closed)] {
+            first();
+            closed();
+        };
+        closeOnMain();
+        return;
+    }
+    const uint64_t socket = socket_ ? socketId_ : drainedSocket_;
+    if (socket == 0) {
+        closeOnMain();
+        closed();
+        return;
+    }
+    drainedSocket_ = socket;
+    closingSocket_ = socket;
+    whenClosed_ = std::move(closed);
+    closeOnMain();
+    plat::dispatchMainAfter(kCloseAnswerSeconds, [weak = weak_from_this(), socket] {
+        auto self = weak.lock();
+        if (!self || self->closingSocket_ != socket) return;
+        LUM_LOG_WARN("the push service did not answer the close within %g s: the channel counts it closed",
+                     kCloseAnswerSeconds);
+        self->finishClosingOnMain();
+    });
+}
+
+void SocketRocketUtility::finishClosingOnMain() {
+    if (!whenClosed_) return;
+    if (drainedSocket_ == closingSocket_) drainedSocket_ = 0;
+    closingSocket_ = 0;
+    std::function<void()> closed = std::move(whenClosed_);
+    whenClosed_ = nullptr;
+    closed();
+}
+
 void SocketRocketUtility::openOnMain(const std::string& url) {
     if (socket_ || url.empty()) return;
+    // The frames of a socket still closing are not the new socket's session's.
+    finishClosingOnMain();
     const std::optional<WebSocketConnection::Address> address = WebSocketConnection::parseAddress(url);
     if (!address) {
         LUM_LOG_ERROR("The push channel's address %s is no wss: address; no socket is opened",
@@ -270,6 +323,12 @@ WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId) 
         });
     };
     reports.dropped = [](const std::string& why) { LUM_LOG_WARN("The push channel dropped %s", why.c_str()); };
+    reports.closeEnded = [weak, socketId] {
+        onMain(weak, [socketId](SocketRocketUtility& self) {
+            if (self.closingSocket_ == socketId) self.finishClosingOnMain();
+            if (self.drainedSocket_ == socketId) self.drainedSocket_ = 0;  // it reports nothing more
+        });
+    };
     return reports;
 }
 

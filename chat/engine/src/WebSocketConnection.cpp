@@ -276,6 +276,7 @@ private:
             resolver_.cancel();
             if (stream_) beast::get_lowest_layer(*stream_).socket().close(ignored);
             state_ = Closed;
+            reportCloseEnded();
             return;
         }
         if (closing_) return;
@@ -304,6 +305,13 @@ private:
         closeTimer_.cancel();
         ErrorCode ignored;
         beast::get_lowest_layer(*stream_).socket().close(ignored);
+        reportCloseEnded();
+    }
+
+    void reportCloseEnded() {
+        if (closeEndReported_) return;
+        closeEndReported_ = true;
+        if (reports_.closeEnded) reports_.closeEnded();
     }
 
     Address address_;
@@ -320,6 +328,7 @@ private:
     bool writing_ = false;
     bool ended_ = false;  // closed by us, or ended with a report: nothing more is reported
     bool closing_ = false;  // our close frame is out or on its way: only frames are reported until the answer
+    bool closeEndReported_ = false;
     asio::steady_timer closeTimer_;
     std::atomic<ReadyState> state_{Connecting};
 };

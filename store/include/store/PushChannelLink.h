@@ -2,6 +2,7 @@
 // What the session needs of the chat engine's push channel and of the service
 // client to open that channel after login.
 
+#include <functional>
 #include <string>
 
 namespace lumoro {
@@ -16,6 +17,16 @@ public:
     // The same, but the frames it has received already are still handed on
     // (received messages the program cannot keep: the service keeps the rest).
     virtual void closeForNow() { close(); }
+    // Closed as closeForNow is; `closed` runs on the main thread once the
+    // service has answered the close (a short time at most), after every
+    // frame the service wrote before it saw the close has been handed on.
+    virtual void closeThen(std::function<void()> closed) {
+        close();
+        closed();
+    }
+    // A close asked for by closeThen ends now: no more of its frames are
+    // handed on and its `closed` runs (a new sign-in that cannot wait).
+    virtual void finishClosing() {}
 };
 
 class ServiceRootsLink {

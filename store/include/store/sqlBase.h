@@ -146,8 +146,13 @@ public:
     // SIP accounts, call-center, ring-group, permission, peer-to-peer and
     // digit-map values, codec list, directory record, account id, flags).
     // Stored passwords are removed separately (removeUserPassword). The push
-    // channel is closed (a close frame goes to the service).
+    // channel is closed (a close frame goes to the service); the account id
+    // stays until the channel is closed, so the texts the service wrote before
+    // it saw the close are stored (or kept) for the account they were sent
+    // to. A sign-in meanwhile (setUserid) ends that wait first.
     void endSession();
+    // Between endSession and the push channel's close.
+    bool signingOut() const;
 
     // ---- Push channel ----
     void setPushChannelLinks(std::shared_ptr<PushChannelLink> channel, std::shared_ptr<ServiceRootsLink> roots);
@@ -703,6 +708,9 @@ private:
 
     // The settings cache of the current account, loaded on first use.
     plat::Value& settingsCacheLocked();
+    // The signed-out account's id goes once its push channel is closed.
+    void endSignedOutAccount();
+    void clearSessionValues();  // every session value but the account id, under the session lock
 
     SqlConnection connection_;
     std::shared_ptr<SecretStore> secrets_;
@@ -711,6 +719,7 @@ private:
 
     mutable std::recursive_mutex sessionMutex_;
     int32_t userid_ = 0;
+    bool signingOut_ = false;
     std::optional<std::string> callId_;
     std::optional<lumUserInfo> userInfo_;
     std::shared_ptr<const DirectoryUserRecord> directoryUser_;

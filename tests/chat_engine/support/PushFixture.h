@@ -103,6 +103,19 @@ protected:
         ASSERT_TRUE(testsupport::pumpUntil([&] { return opened.count() >= 1; }));
     }
 
+    // The "local_msg_id" of the texts the service kept for the offline list, taken from it in order.
+    std::vector<std::string> takeOfflineLocalIds() {
+        std::vector<std::string> ids;
+        const plat::Value offline = chat.takeOfflineMessages(kPhone);
+        EXPECT_TRUE(offline.is_array());
+        if (!offline.is_array()) return ids;
+        for (const plat::Value& kept : offline) {
+            const plat::Value content = plat::readJson(kept.value("content", "")).value_or(plat::Value::object());
+            ids.push_back(content.value("message", plat::Value::object()).value("local_msg_id", ""));
+        }
+        return ids;
+    }
+
     static double secondsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
         return std::chrono::duration<double>(b - a).count();
     }

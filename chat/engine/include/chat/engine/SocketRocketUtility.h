@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,8 @@ public:
     static constexpr double kLongestReconnectSeconds = 64;
     // How long a socket stays up before its loss is retried at once again.
     static constexpr double kSteadySeconds = 60;
+    // How long closeThen waits for the service's answer to the close.
+    static constexpr double kCloseAnswerSeconds = 3;
 
     // The process's channel, made on first use.
     static std::shared_ptr<SocketRocketUtility> instance();
@@ -73,6 +76,8 @@ public:
     // Closed as SRWebSocketClose does; the frames the socket read before are
     // still handed on.
     void closeForNow() override;
+    void closeThen(std::function<void()> closed) override;
+    void finishClosing() override;
 
     // Read on the main thread.
     WebSocketConnection::ReadyState socketReadyState() const;
@@ -90,6 +95,8 @@ private:
     void openOnMain(const std::string& url);
     void closeOnMain();
     void dropSocket();
+    void closeThenOnMain(std::function<void()> closed);
+    void finishClosingOnMain();
     void reConnect();
     void initHeartBeat();
     void scheduleBeat(uint64_t beat);
@@ -111,6 +118,8 @@ private:
     std::mutex sendMutex_;
     uint64_t socketId_ = 0;       // reports of any other socket are ignored
     uint64_t drainedSocket_ = 0;  // ... but the frames of this one closed for now
+    uint64_t closingSocket_ = 0;  // the socket closeThen waits for, with what runs once it is closed
+    std::function<void()> whenClosed_;
     uint64_t heartBeat_ = 0;      // 0: no heartbeat; else the running one's number
     uint64_t openRequest_ = 0;    // a reconnect waiting runs only while this is unchanged
     bool wanted_ = false;         // opened from outside and not closed since

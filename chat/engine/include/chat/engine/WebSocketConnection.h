@@ -4,7 +4,7 @@
 // process; its reports are called there too, so a receiver moves them to
 // its own queue. Once `close` is asked for, nothing more is reported but the
 // text frames the server sent before it saw the close (they are read up to
-// its answer, 10 s at most).
+// its answer, 10 s at most) and, after them, once, that the close has ended.
 //
 // The server's certificate must chain to the given CA file (the system's
 // trust store when it is empty) and name the host (or its IP address).
@@ -44,6 +44,9 @@ public:
         std::function<void(const std::string& payload)> pong;
         std::function<void(std::string text)> message;  // the frame's text, handed over
         std::function<void(const std::string& why)> dropped;
+        // A close asked for has ended: the server answered, did not in time,
+        // or the socket was not open.
+        std::function<void()> closeEnded;
     };
 
     // Starts connecting at once.
