@@ -4,6 +4,7 @@
 
 #include "platform/core/MainQueue.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/BorderlessWindow.h"
 #include "platform/ui/EventSynthesis.h"
 #include "platform/ui/ModalSession.h"
 #include "platform/ui/Sheet.h"
@@ -132,6 +133,20 @@ TEST(Alert, ShowModalReturnsAtOnceAndTheMainQueueRunsWhileItIsUp) {
     alert.window().close();
     EXPECT_EQ(codes, (std::vector<long>{Alert::kFirstButtonReturn + 1, ModalSession::kModalAbort}));
     EXPECT_FALSE(ModalSession::isRunning());
+}
+
+// A modal alert comes up in the middle of the screen, not at its corner.
+TEST(Alert, AModalAlertIsCentredOnTheScreen) {
+    Alert alert;
+    alert.setMessageText("Cache cleared");
+    alert.showModal(nullptr);
+    const plat::Rect screen = plat::BorderlessWindow::visibleScreenFrame(nullptr);
+    const plat::Rect shown = alert.window().contentRect();
+    // Centred with its frame: the content sits off the middle by the frame's borders and title bar at most.
+    EXPECT_NEAR(shown.midX(), screen.midX(), 30.0);
+    EXPECT_NEAR(shown.midY(), screen.midY(), 30.0);
+    EXPECT_GT(shown.minY(), screen.minY() + 100) << "not at the screen's bottom";
+    alert.window().close();
 }
 
 TEST(Alert, WithoutButtonsShowsOkAndReturnPressesTheDefault) {

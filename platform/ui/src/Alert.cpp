@@ -1,10 +1,14 @@
 #include "platform/ui/Alert.h"
 
+#include "platform/ui/BorderlessWindow.h"
+
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <utility>
 
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/BorderlessWindow.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ModalSession.h"
@@ -222,9 +226,19 @@ void Alert::layout() {
     window_->makeFirstResponder(content.get());
 }
 
+// A modal alert is centred on the screen of the window the user works in
+// (its content rectangle starts at the screen's corner).
+void Alert::centreOnScreen() {
+    const Rect screen = BorderlessWindow::visibleScreenFrame(Window::keyWindow());
+    const Rect own = window_->contentRect();
+    window_->setFrameOrigin({std::round(screen.origin.x + (screen.size.width - own.size.width) / 2),
+                             std::round(screen.origin.y + (screen.size.height - own.size.height) / 2)});
+}
+
 long Alert::runModal() {
     if (showing_) return ModalSession::kModalAbort;
     layout();
+    centreOnScreen();
     mode_ = Mode::Modal;
     showing_ = true;
     long code = ModalSession::runModalForWindow(*window_);
@@ -237,6 +251,7 @@ long Alert::runModal() {
 void Alert::showModal(std::function<void(long)> handler) {
     if (showing_) return;
     layout();
+    centreOnScreen();
     mode_ = Mode::Modal;
     showing_ = true;
     ModalSession::beginForWindow(*window_, [this, handler = std::move(handler)](long code) {

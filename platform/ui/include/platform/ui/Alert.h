@@ -66,6 +66,7 @@ public:
 private:
     enum class Mode { None, Modal, Sheet };
     void layout();
+    void centreOnScreen();
     void finish(long code);
 
     std::string messageText_;
