@@ -623,10 +623,17 @@ TEST_F(ProcessStoreOnASmallDiskTest, BeyondWhatTheJournalHoldsTextsAreRefusedToT
         const std::string id = "sip-" + std::to_string(n);
         EXPECT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, "again-" + id, sipText(words, id))) << id;
     }
-    std::vector<std::string> pushed;
-    EXPECT_TRUE(waitFor([&] { return (pushed = storedIds(home, "push-")).size() >= kPushed; }, 120)) << pushed.size();
+    // The texts sent again were answered 200, so they are kept; those that came
+    // while the earlier ones were still being written are stored after them.
+    std::vector<std::string> pushed, storedSip;
+    EXPECT_TRUE(waitFor([&] {
+        pushed = storedIds(home, "push-");
+        storedSip = storedIds(home, "sip-");
+        return pushed.size() >= kPushed && storedSip.size() >= static_cast<size_t>(kSip);
+    }, 120)) << pushed.size() << " pushed and " << storedSip.size() << " SIP texts stored";
     EXPECT_EQ(pushed, numbered("push-", kPushed)) << "each once, in order";
-    const std::vector<std::string> storedSip = sorted(storedIds(home, "sip-")), sentSip = sorted(numbered("sip-", kSip));
+    storedSip = sorted(storedSip);
+    const std::vector<std::string> sentSip = sorted(numbered("sip-", kSip));
     std::vector<std::string> missing, extra;
     std::set_difference(sentSip.begin(), sentSip.end(), storedSip.begin(), storedSip.end(), std::back_inserter(missing));
     std::set_difference(storedSip.begin(), storedSip.end(), sentSip.begin(), sentSip.end(), std::back_inserter(extra));
