@@ -216,13 +216,16 @@ int32_t sqlBase::userid() const {
 
 void sqlBase::setUserid(int32_t value) {
     if (value != 0 && signingOut()) {
-        // The signed-out account's frames still on their way are not this one's.
+        // The signed-out account's frames still on their way are not another
+        // account's; the same account signing in again takes them.
         std::shared_ptr<PushChannelLink> channel;
+        bool sameAccount = false;
         {
             std::lock_guard guard(sessionMutex_);
             channel = pushChannel_;
+            sameAccount = userid_ == value;
         }
-        if (channel) channel->finishClosing();
+        if (channel) channel->finishClosing(sameAccount);
         endSignedOutAccount();
     }
     {

@@ -238,5 +238,27 @@ TEST_F(PushIntakeTest, ASignInWhileTheCloseIsOnItsWayStoresNoneOfTheSignedOutAcc
     EXPECT_EQ(storedLocalIds(first).size(), handedOn);
 }
 
+
+// The same account signing in again at once (a CRM's /logout then /login)
+// still takes the texts the old socket had on their way: each is stored once
+// for it, in order, or kept by the service.
+TEST_F(PushIntakeTest, TheSameAccountSigningInAgainAtOnceTakesTheTextsOnTheirWay) {
+    const int32_t account = signIn();
+    ASSERT_NO_FATAL_FAILURE(startABurst());
+    store->endSession();
+    store->setUserid(account);
+    EXPECT_FALSE(store->signingOut());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
+    for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
+    const auto accounted = [&] { return storedLocalIds(account).size() + chat.keptMessages(kPhone); };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
+        << received.count() << " handed on, " << storedLocalIds(account).size() << " stored, "
+        << chat.keptMessages(kPhone) << " kept of " << posted;
+    const std::vector<std::string> ids = storedLocalIds(account);
+    for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
+    EXPECT_EQ(ids.size() + takeOfflineLocalIds().size(), posted);
+    EXPECT_EQ(store->userid(), account);
+}
+
 }  // namespace
 }  // namespace pushtest

@@ -134,8 +134,8 @@ void SocketRocketUtility::closeThen(std::function<void()> closed) {
     });
 }
 
-void SocketRocketUtility::finishClosing() {
-    onMain(weak_from_this(), [](SocketRocketUtility& self) { self.finishClosingOnMain(); });
+void SocketRocketUtility::finishClosing(bool handOnTheRest) {
+    onMain(weak_from_this(), [handOnTheRest](SocketRocketUtility& self) { self.finishClosingOnMain(handOnTheRest); });
 }
 
 // The socket's frames are handed on until its close has ended (reported by
@@ -170,9 +170,11 @@ void SocketRocketUtility::closeThenOnMain(std::function<void()> closed) {
     });
 }
 
-void SocketRocketUtility::finishClosingOnMain() {
+// Handing on the rest, the socket stays drained until its close ends (its
+// own report clears it).
+void SocketRocketUtility::finishClosingOnMain(bool handOnTheRest) {
     if (!whenClosed_) return;
-    if (drainedSocket_ == closingSocket_) drainedSocket_ = 0;
+    if (!handOnTheRest && drainedSocket_ == closingSocket_) drainedSocket_ = 0;
     closingSocket_ = 0;
     std::function<void()> closed = std::move(whenClosed_);
     whenClosed_ = nullptr;

@@ -24,9 +24,11 @@ public:
         close();
         closed();
     }
-    // A close asked for by closeThen ends now: no more of its frames are
-    // handed on and its `closed` runs (a new sign-in that cannot wait).
-    virtual void finishClosing() {}
+    // A close asked for by closeThen ends now and its `closed` runs (a new
+    // sign-in that cannot wait). With `handOnTheRest` (the same account signs
+    // in again) the closing socket's frames are still handed on until its
+    // close is answered; without, no more of them are.
+    virtual void finishClosing(bool handOnTheRest = false) { (void)handOnTheRest; }
 };
 
 class ServiceRootsLink {

@@ -77,7 +77,7 @@ public:
     // still handed on.
     void closeForNow() override;
     void closeThen(std::function<void()> closed) override;
-    void finishClosing() override;
+    void finishClosing(bool handOnTheRest = false) override;
 
     // Read on the main thread.
     WebSocketConnection::ReadyState socketReadyState() const;
@@ -96,7 +96,7 @@ private:
     void closeOnMain();
     void dropSocket();
     void closeThenOnMain(std::function<void()> closed);
-    void finishClosingOnMain();
+    void finishClosingOnMain(bool handOnTheRest = false);
     void reConnect();
     void initHeartBeat();
     void scheduleBeat(uint64_t beat);
