@@ -30,6 +30,7 @@
 #include "store/sqlBase.h"
 #include "testsupport/Kamailio.h"
 #include "testsupport/RawSipPeer.h"
+#include "testsupport/TcpRelay.h"
 
 namespace apptest {
 namespace {
@@ -324,14 +325,20 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLock
 }
 
 // Alice signs out (through the control interface, as a CRM does) while a
-// burst of bob's texts arrives: the texts the service wrote before it saw the
-// channel's close are stored for her, the rest it keeps, and her next
-// sign-in brings those: each text once, in order, in her store.
+// burst of bob's texts arrives: the texts the service wrote before it read
+// the channel's close are stored for her, the rest it keeps, and her next
+// sign-in brings those: each text once, in order, in her store. The push
+// channel goes through a relay, so that the service reads the close late, as
+// a service busy elsewhere does: texts on their way during the sign-out come
+// every run, not only when the machine is slow.
 TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreEachStoredOnceInOrderForHer) {
     if (!testsupport::Kamailio::available() || !hasTool("curl")) GTEST_SKIP() << "kamailio or curl is not installed";
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
     org.organisation->setInstantMessagingService(*org.chat);
+    testsupport::TcpRelay relay;
+    ASSERT_TRUE(relay.start(org.chat->port()));
+    org.organisation->setInstantMessagingHost("127.0.0.1:" + std::to_string(relay.port()));
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -343,13 +350,23 @@ TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreEachStoredOnce
     const auto post = [&] {
         return org.chat->postToUser(kBob, kAlice, pushedText(kBob, kAlice, words, "out-" + std::to_string(posted++)));
     };
+    const auto allStored = [&] { return storedIds(home, "out-").size() >= static_cast<size_t>(posted); };
     while (posted < 100) ASSERT_TRUE(post());
     ASSERT_TRUE(waitFor([&] { return !storedIds(home, "out-").empty(); }, 20)) << app.log();
+
+    relay.holdWhatClientsSend();
     ASSERT_EQ(testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' '" + control + "/logout?'").output, "200");
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "login window shown") >= 2; }, 20)) << app.log();
+    // The service has not read the close: what it writes now reaches her
+    // while she signs out, well within the close's wait for its answer.
+    for (int n = 0; n < 20; ++n) ASSERT_TRUE(post());
+    EXPECT_TRUE(waitFor(allStored, 8)) << storedIds(home, "out-").size() << " of " << posted;
+    EXPECT_GE(occurrences(app.log(), "a text that came while its account signed out is stored for it"), 1u)
+        << app.log();
+    relay.carryWhatClientsSend();
     // Posting on while the close is on its way.
     ASSERT_TRUE(waitFor([&] { return post() && org.chat->openSockets(kAlice) == 0; }, 20)) << app.log();
     for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
-    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "login window shown") >= 2; }, 20)) << app.log();
     const size_t keptByTheService = org.chat->keptMessages(kAlice);
     ASSERT_EQ(testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' '" + control +
                                       "/login?userid=alice&password=alice-pw'").output, "200");
@@ -360,8 +377,6 @@ TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreEachStoredOnce
     EXPECT_TRUE(waitFor([&] { return (stored = storedIds(home, "out-")).size() >= static_cast<size_t>(posted); }, 30))
         << stored.size() << " stored, " << keptByTheService << " kept by the service, of " << posted;
     EXPECT_EQ(stored, numbered("out-", posted)) << "each once, in order";
-    EXPECT_GT(occurrences(app.log(), "a text that came while its account signed out is stored for it"), 0u)
-        << "texts came while she signed out";
     EXPECT_EQ(storeQuery(home, "SELECT COUNT(DISTINCT UserId) FROM MessagesTab WHERE "
                                "json_extract(Message_Content, '$.message.local_msg_id') LIKE 'out-%'"), "1")
         << "all under her account";

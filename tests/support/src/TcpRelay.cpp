@@ -91,6 +91,18 @@ void TcpRelay::freezeConnections() {
     (void)::write(wake_[1], "x", 1);
 }
 
+void TcpRelay::holdWhatClientsSend() {
+    std::lock_guard guard(lock_);
+    clientsHeld_ = true;
+    (void)::write(wake_[1], "x", 1);
+}
+
+void TcpRelay::carryWhatClientsSend() {
+    std::lock_guard guard(lock_);
+    clientsHeld_ = false;
+    (void)::write(wake_[1], "x", 1);
+}
+
 // The port stays bound while down, by a socket that does not listen: it
 // refuses connections as a server that went away does, and no other program
 // of a busy machine can take the port meanwhile (a connection to it would
@@ -161,7 +173,7 @@ void TcpRelay::run() {
             watched.push_back({listener_, short(listener_ >= 0 ? POLLIN : 0), 0});
             for (const Pair& pair : pairs_) {
                 if (pair.frozen) continue;  // what arrives stays unread
-                watched.push_back({pair.client, POLLIN, 0});
+                watched.push_back({pair.client, short(clientsHeld_ ? 0 : POLLIN), 0});
                 watched.push_back({pair.server, POLLIN, 0});
             }
         }
