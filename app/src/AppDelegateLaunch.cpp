@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/AppDelegate.h"
+#include "app/SignedInControlScreens.h"
 #include "app/face/FaceRecognitionModule.h"
 #include "app/face/FaceRecords.h"
 #include "foundation/LocalizedStringTable.h"
@@ -94,7 +95,9 @@ void AppDelegate::startControlServer() {
     control.folders = context_.folders;
     control.defaults = context_.defaults;
     control.telephony = context_.controlTelephony;
-    control.screens = this;
+    auto showMainWindow = context_.signedIn ? context_.signedIn : [this] { initializeMainWindow(); };
+    controlScreens_ = std::make_unique<SignedInControlScreens>(*this, std::move(showMainWindow));
+    control.screens = controlScreens_.get();
     control.links = context_.accountLinks;
     control.timings = context_.controlTimings;
     controlServer_ = std::make_unique<ControlServer>(control);

@@ -302,6 +302,7 @@ Shell makeShell(Application& application, plat::UserDefaults& defaults, const Ca
     context.conference = &conferences.links;
     context.loginScreens = account.loginScreens.get();
     context.paneScreens = history.screens.get();
+    context.signedIn = application.signedIn.runner();
     context.accountLinks = account.controlLinks.get();
     context.engineKeepAlive = [](int seconds) { keepAliveFunction(seconds); };
     context.terminate = endMainLoop;

@@ -106,11 +106,16 @@ TEST_F(ProcessTest, TheControlInterfaceObeysOnlyItsOwnUserAndTheAllowedSites) {
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }
 
-TEST_F(ProcessTest, ASignInThroughTheControlInterfaceOpensThePushChannelAgain) {
+// The sign-in through the control interface sets the session up as a typed
+// one does: the push channel, the account's chat store and the company
+// directory, so bob's text comes in under his name, not his number, without
+// the Contacts tab being opened.
+TEST_F(ProcessTest, ASignInThroughTheControlInterfaceOpensThePushChannelChatStoreAndDirectoryAgain) {
     if (!testsupport::Kamailio::available() || !hasTool("curl") || !hasTool("sqlite3"))
         GTEST_SKIP() << "kamailio, curl or sqlite3 is not installed";
     AliceOrganisation org(true);
     ASSERT_TRUE(org.start()) << org.kamailio.error();
+    org.organisation->setCompanyDirectory(aliceBobAndCarol());
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -125,10 +130,16 @@ TEST_F(ProcessTest, ASignInThroughTheControlInterfaceOpensThePushChannelAgain) {
     EXPECT_EQ(ask(control, "/login?userid=alice&password=alice-pw").status, 200);
     ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "main window shown") >= 2; }, 30)) << app.log();
     ASSERT_TRUE(waitFor([&] { return org.chat->openSockets("7881000001") == 1; }, 30)) << app.log();
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "the account's chat store is open") >= 2; }, 20))
+        << app.log();
+    EXPECT_TRUE(waitFor([&] { return occurrences(app.log(), "company directory of 3 users loaded") >= 2; }, 20))
+        << app.log();
 
-    // Bob's text opens his conversation, and his next one arrives in it.
+    // Bob's text opens his conversation, under his name, and his next one arrives in it.
     std::array<int, 4> window{};
     ASSERT_NO_FATAL_FAILURE(openBobsConversation(*org.chat, app, window));
+    EXPECT_TRUE(app.waitForLog("dialog list shows 1 conversations: Bob Builder", 10)) << app.log();
+    EXPECT_TRUE(app.waitForLog("the conversation header names \"Bob Builder\"", 10)) << app.log();
     ASSERT_TRUE(org.chat->push("7881000001", pushedText("7881000002", "7881000001", "again", "bob-again")));
     EXPECT_TRUE(waitFor([&] { return storeQuery(home, "select count(*) from MessagesTab") == "2"; }, 20)) << app.log();
     EXPECT_TRUE(app.waitForLog("the arrivals in the conversation in front are read", 20)) << app.log();

@@ -162,6 +162,7 @@ private:
     std::unique_ptr<LoginWindow> loginWindow_;
     // Windows closed during a switch, freed once the switch has finished.
     std::vector<std::unique_ptr<SorvantaWindow>> closedWindows_;
+    std::unique_ptr<ControlScreens> controlScreens_;
     std::unique_ptr<ControlServer> controlServer_;
     std::shared_ptr<int> observerToken_;
     std::vector<uint64_t> activationTokens_;

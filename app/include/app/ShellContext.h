@@ -63,6 +63,9 @@ struct ShellContext {
 
     // The engine's keep-alive request (its argument is not used).
     std::function<void(int)> engineKeepAlive;
+    // The sign-in steps, the main window among them, for a sign-in the
+    // control interface made (none: the main window alone).
+    std::function<void()> signedIn;
     // Ends the process's main loop with an exit status.
     std::function<void(int)> terminate;
     // Takes work the first window does not need, to run once that window is
