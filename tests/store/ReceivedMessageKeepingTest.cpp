@@ -58,7 +58,7 @@ struct NoticeRecorder {
 
 // What the store asks of the push channel.
 struct ChannelRecorder : lumoro::PushChannelLink {
-    void open(const std::string&) override { calls.push_back("open"); }
+    void open(const std::string&, int32_t) override { calls.push_back("open"); }
     void close() override { calls.push_back("close"); }
     void closeForNow() override { calls.push_back("close for now"); }
     void closeThen(std::function<void()> closed) override {
