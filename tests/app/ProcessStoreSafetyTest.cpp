@@ -283,6 +283,14 @@ protected:
             ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, sipId, sipText("by SIP " + std::to_string(n), sipId)));
         }
     }
+    // The organisation started with its push channel through `relay`, which
+    // can hold what the client sends.
+    void startWithPushThrough(AliceOrganisation& org, testsupport::TcpRelay& relay) {
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        org.organisation->setInstantMessagingService(*org.chat);
+        ASSERT_TRUE(relay.start(org.chat->port()));
+        org.organisation->setInstantMessagingHost("127.0.0.1:" + std::to_string(relay.port()));
+    }
     std::string noticeShown(const std::string& title) const { return "the store's notice \"" + title + "\" is shown"; }
     // The program told, the log kept aside unchanged, and the notice closed.
     void expectLogMovedAside(AppRun& app, const Home& home, const std::string& foreignLog) {
@@ -334,11 +342,8 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLock
 TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreEachStoredOnceInOrderForHer) {
     if (!testsupport::Kamailio::available() || !hasTool("curl")) GTEST_SKIP() << "kamailio or curl is not installed";
     AliceOrganisation org(true);
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    org.organisation->setInstantMessagingService(*org.chat);
     testsupport::TcpRelay relay;
-    ASSERT_TRUE(relay.start(org.chat->port()));
-    org.organisation->setInstantMessagingHost("127.0.0.1:" + std::to_string(relay.port()));
+    ASSERT_NO_FATAL_FAILURE(startWithPushThrough(org, relay));
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -393,11 +398,8 @@ TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreStoredForHerWh
     constexpr const char* kCarol = "7881000003";
     AliceOrganisation org(true);
     org.users.push_back({"carol", "carol-pw", kCarol});
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    org.organisation->setInstantMessagingService(*org.chat);
     testsupport::TcpRelay relay;
-    ASSERT_TRUE(relay.start(org.chat->port()));
-    org.organisation->setInstantMessagingHost("127.0.0.1:" + std::to_string(relay.port()));
+    ASSERT_NO_FATAL_FAILURE(startWithPushThrough(org, relay));
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());

@@ -87,6 +87,23 @@ protected:
 
     size_t posted = 0;
 
+    // Waits until every text posted is stored for `account` or kept by the
+    // service, and checks each is in one place only: stored once, in order,
+    // and the rest kept in order. Answers the stored ones.
+    std::vector<std::string> expectEachStoredOnceOrKept(int32_t account) {
+        const auto accounted = [&] { return storedLocalIds(account).size() + chat.keptMessages(kPhone); };
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
+            << received.count() << " handed on, " << storedLocalIds(account).size() << " stored, "
+            << chat.keptMessages(kPhone) << " kept of " << posted;
+        const std::vector<std::string> ids = storedLocalIds(account);
+        for (size_t n = 0; n < ids.size(); ++n) EXPECT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
+        const std::vector<std::string> offline = takeOfflineLocalIds();
+        for (size_t n = 0; n < offline.size(); ++n)
+            EXPECT_EQ(offline[n], "n-" + std::to_string(ids.size() + n)) << "the rest kept, in order";
+        EXPECT_EQ(ids.size() + offline.size(), posted);
+        return ids;
+    }
+
     int64_t storedRows() {
         auto rows = testsupport::runCommand("sqlite3 '" + store->databasePath().string() +
                                             "' 'select count(*) from MessagesTab'");
@@ -253,13 +270,7 @@ TEST_F(PushIntakeTest, OtherAccountsSigningInWhileTheCloseIsOnItsWayLeaveEveryTe
         }
         ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
         for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
-        const auto accounted = [&] { return storedLocalIds(first).size() + chat.keptMessages(kPhone); };
-        EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
-            << received.count() << " handed on, " << storedLocalIds(first).size() << " stored, "
-            << chat.keptMessages(kPhone) << " kept of " << posted;
-        const std::vector<std::string> ids = storedLocalIds(first);
-        for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
-        EXPECT_EQ(ids.size() + takeOfflineLocalIds().size(), posted);
+        const std::vector<std::string> ids = expectEachStoredOnceOrKept(first);
         EXPECT_GT(ids.size(), shownBefore) << "texts came after the sign-out";
         for (const int32_t other : others) EXPECT_TRUE(storedLocalIds(other).empty()) << "none under " << other;
         EXPECT_EQ(announced.count(), shownBefore) << "none shown to another account";
@@ -301,13 +312,7 @@ TEST_F(PushIntakeTest, AServiceThatReadsTheCloseLateHasEveryTextItWroteStoredFor
     EXPECT_EQ(store->userid(), 0) << "the account is let go after the close's bound";
     relay.carryWhatClientsSend();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return chat.openSockets(kPhone) == 0; }, 10));
-    const auto accounted = [&] { return storedLocalIds(account).size() + chat.keptMessages(kPhone); };
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
-        << received.count() << " handed on, " << storedLocalIds(account).size() << " stored, "
-        << chat.keptMessages(kPhone) << " kept of " << posted;
-    const std::vector<std::string> ids = storedLocalIds(account);
-    for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
-    EXPECT_EQ(ids.size() + takeOfflineLocalIds().size(), posted);
+    expectEachStoredOnceOrKept(account);
     const auto notes = received.notes();
     const auto afterTheBound = std::count_if(notes.begin(), notes.end(), [&](const NoteRecorder::Note& note) {
         return secondsBetween(signedOut, note.at) > lumoro::SocketRocketUtility::kCloseAnswerSeconds + 0.5;
@@ -327,13 +332,7 @@ TEST_F(PushIntakeTest, TheSameAccountSigningInAgainAtOnceTakesTheTextsOnTheirWay
     EXPECT_FALSE(store->signingOut());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
     for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
-    const auto accounted = [&] { return storedLocalIds(account).size() + chat.keptMessages(kPhone); };
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
-        << received.count() << " handed on, " << storedLocalIds(account).size() << " stored, "
-        << chat.keptMessages(kPhone) << " kept of " << posted;
-    const std::vector<std::string> ids = storedLocalIds(account);
-    for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
-    EXPECT_EQ(ids.size() + takeOfflineLocalIds().size(), posted);
+    expectEachStoredOnceOrKept(account);
     EXPECT_EQ(store->userid(), account);
 }
 
