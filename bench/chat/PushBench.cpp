@@ -127,7 +127,7 @@ int main() {
     fixture.received.clear();
     start = Clock::now();
     for (int i = 0; i < kFrames; ++i) {
-        NotificationCenter::defaultCenter().post(kWebSocketdidReceiveMessageNote, frame("local-" + std::to_string(i)));
+        NotificationCenter::defaultCenter().post(kWebSocketdidReceiveMessageNote, PushedFrame{frame("local-" + std::to_string(i)), 0});
     }
     if (!loop.runUntil([&] { return fixture.received.size() == kFrames; }, 120)) return 1;
     const double localRate = kFrames / (msSince(start, fixture.received.back()) / 1000.0);
@@ -145,7 +145,7 @@ int main() {
 
         fixture.received.clear();
         const auto posted = Clock::now();
-        NotificationCenter::defaultCenter().post(kWebSocketdidReceiveMessageNote, frame("near-" + std::to_string(i)));
+        NotificationCenter::defaultCenter().post(kWebSocketdidReceiveMessageNote, PushedFrame{frame("near-" + std::to_string(i)), 0});
         if (!loop.runUntil([&] { return !fixture.received.empty(); }, 10)) return 1;
         local.push_back(msSince(posted, fixture.received.front()));
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "RowOwner.h"
 #include "foundation/Notification.h"
 #include "foundation/NotificationNames.h"
 #include "platform/core/Log.h"
@@ -234,6 +235,11 @@ int32_t sqlBase::saveReceivedMessage(const std::optional<lumoroMessage>& receive
     const std::optional<int32_t> rowId = storeReceivedMessage(*received, callback, false);
     if (!rowId && keepsRefused_) keepReceived(KeptKind::OneToOne, *received, std::move(callback), true, true);
     return rowId.value_or(0);
+}
+
+int32_t sqlBase::saveReceivedMessageFor(int32_t account, const lumoroMessage& message, ReceiveCallback callback) {
+    RowOwner rows(*this, account);
+    return saveReceivedMessage(message, std::move(callback));
 }
 
 std::optional<int32_t> sqlBase::storeReceivedMessage(const lumoroMessage& incoming, const ReceiveCallback& callback,

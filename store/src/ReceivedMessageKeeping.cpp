@@ -260,7 +260,10 @@ void sqlBase::takeReceivedAgainWhenKept() {
     takesReceived_.store(true);
     LUM_LOG_INFO("received messages are taken again");
     // Signed out meanwhile: the next sign-in opens its own channel and fetches.
-    if (userid() == 0 || signingOut()) return;
+    {
+        std::lock_guard session(sessionMutex_);
+        if (userid_ == 0 || signingOut_) return;
+    }
     registerWebsocket();
     Notification::performObject(RECEIVED_MESSAGES_TAKEN);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "RowOwner.h"
 #include "platform/core/Log.h"
 #include "store/sqlBase.h"
 
@@ -114,7 +115,9 @@ void sqlBase::finishSummaryAfterCardReply(const lumMessageRecord& message, const
                                           const CardFace& remote) {
     // The conversation may have moved on while the card was looked up (more
     // messages, other replies first), so the summary is built from what is
-    // stored now, not from what the message saw when it was written.
+    // stored now, not from what the message saw when it was written. The
+    // summary is its account's, whoever is signed in by the reply.
+    RowOwner rows(*this, message.userid);
     auto pick = [](const std::string& found, const std::string& kept) { return found.empty() ? kept : found; };
     if (auto summary = getSummaryMessageWithLocalAndRemoteUUid(message.localUuid, message.remoteUuid)) {
         lumMessageRecord newest = *summary;

@@ -10,6 +10,7 @@
 
 #include "DatabaseFile.h"
 #include "ReceivedJournal.h"
+#include "RowOwner.h"
 #include "Schema.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainQueue.h"
@@ -210,22 +211,26 @@ int64_t sqlBase::getCurrentTimeMsg() {
     }
 
 int32_t sqlBase::userid() const {
+    if (const std::optional<int32_t> scoped = RowOwner::of(*this)) return *scoped;
     std::lock_guard guard(sessionMutex_);
     return userid_;
 }
 
+bool sqlBase::isSessionOf(int32_t account) const {
+    std::lock_guard guard(sessionMutex_);
+    return userid_ == account && !signingOut_;
+}
+
 void sqlBase::setUserid(int32_t value) {
     if (value != 0 && signingOut()) {
-        // The signed-out account's frames still on their way are not another
-        // account's; the same account signing in again takes them.
+        // The new session does not wait for the old one's close; the frames
+        // still on their way come with their own account.
         std::shared_ptr<PushChannelLink> channel;
-        bool sameAccount = false;
         {
             std::lock_guard guard(sessionMutex_);
             channel = pushChannel_;
-            sameAccount = userid_ == value;
         }
-        if (channel) channel->finishClosing(sameAccount);
+        if (channel) channel->finishClosing();
         endSignedOutAccount();
     }
     {
@@ -328,20 +333,22 @@ void sqlBase::registerWebsocket() {
     closeWebsocket();
     std::shared_ptr<PushChannelLink> channel;
     std::shared_ptr<ServiceRootsLink> roots;
+    int32_t account = 0;  // the session's, also while rows of another account are written
     {
         std::lock_guard guard(sessionMutex_);
         channel = pushChannel_;
         roots = serviceRoots_;
+        account = userid_;
     }
     if (!channel || !roots) {
         LUM_LOG_ERROR("no push channel to open");
         return;
     }
-    auto openTo = [this, channel, roots](const std::string& host) {
+    auto openTo = [this, channel, roots, account](const std::string& host) {
         auto newest = getLastLoginUserInfo();
         std::string url = "wss://" + host + "/lumoro/uc/im/sub/" + percentEncoded(newest ? newest->phoneNumber : "") +
                           "?token=" + percentEncoded(roots->accessToken());
-        channel->open(url);
+        channel->open(url, account);
     };
     if (std::string host = roots->instantMessagingHost(); !host.empty()) {
         openTo(host);

@@ -79,9 +79,14 @@ std::optional<plat::Value> phoneCallCenter::convertjsonStringToDict(const std::o
     return plat::readJson(*text);
 }
 
+// A pushed text is its socket's account's: stored for it, whoever is signed
+// in by then, and shown only while that account is signed in.
 void phoneCallCenter::SRWebSocketDidReceiveMsessage(const NotificationEvent& event) {
-    const std::string* text = std::any_cast<std::string>(&event.object);
-    if (!text) return;
+    const PushedFrame* frame = std::any_cast<PushedFrame>(&event.object);
+    if (!frame) return;
+    const std::string* text = &frame->text;
+    const int32_t account = frame->account;
+    sqlBase* store = impl_->context.store;
     LUM_LOG_RAW(plat::log::Level::Info, "SRWebSocketDidReceiveMsg:%s", text->c_str());
     const std::optional<plat::Value> document = checkedMessageDocument(*text, "pushed");
     if (!document) return;
@@ -92,13 +97,13 @@ void phoneCallCenter::SRWebSocketDidReceiveMsessage(const NotificationEvent& eve
         return;
     }
     if (const std::optional<plat::Value> content = contentJson(messageContent(message))) {
+        if (store && !store->isSessionOf(account)) return;  // a drawing of a session that has ended
         postDefault(DRAWPICTUREGROUPCHAT,
                     content->is_object() ? userInfoOf(*content) : userInfoOf({{kContentObjectKey, *content}}));
         return;
     }
     const plat::Value& fields = document->at("message");
     const std::string sender = memberText(fields, "fromuserid").value_or("");
-    sqlBase* store = impl_->context.store;
     if (!store) return;
     const std::string localMsgId = memberText(fields, "local_msg_id").value_or("");
     if (!localMsgId.empty() && store->hasMessageWithLocalMsgId(localMsgId)) {
@@ -112,8 +117,14 @@ void phoneCallCenter::SRWebSocketDidReceiveMsessage(const NotificationEvent& eve
     stored.messageBody = *text;
     std::weak_ptr<phoneCallCenter> weak = weak_from_this();
     const std::string body = *text;
-    store->saveReceivedMessage(stored, [weak, body, sender, message](int rowId) {
-        if (auto self = weak.lock()) self->onIncomingMessage(body, sender, message, rowId);
+    store->saveReceivedMessageFor(account, stored, [weak, account, body, sender, message](int rowId) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (sqlBase* owner = self->impl_->context.store; owner && !owner->isSessionOf(account)) {
+            LUM_LOG_INFO("a text that came while its account signed out is stored for it, not shown");
+            return;
+        }
+        self->onIncomingMessage(body, sender, message, rowId);
     });
 }
 

@@ -342,8 +342,7 @@ struct AliceOrganisation {
             registrar.port = kamailio.tlsPort();
             registrar.alsoOffered = {{"127.0.0.1", kamailio.udpPort(), "UDP"}};
         }
-        organisation.emplace(service, std::vector<testsupport::OrganisationUser>{{"alice", "alice-pw", "7881000001"}},
-                             registrar);
+        organisation.emplace(service, users, registrar);
         if (chat) organisation->setInstantMessagingHost(chat->hostAndPort());
         return true;
     }
@@ -353,6 +352,8 @@ struct AliceOrganisation {
                 .password = kamailio.password(), .autoAnswer = false};
     }
 
+    // Alice, and any other users added before `start`.
+    std::vector<testsupport::OrganisationUser> users{{"alice", "alice-pw", "7881000001"}};
     testsupport::Kamailio kamailio;
     testsupport::TestService service{testsupport::TestService::Scheme::Https};
     std::optional<testsupport::ChatService> chat;

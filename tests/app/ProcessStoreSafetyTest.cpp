@@ -283,6 +283,14 @@ protected:
             ASSERT_TRUE(sendSipMessageToAlice(raw, org.kamailio, kBob, sipId, sipText("by SIP " + std::to_string(n), sipId)));
         }
     }
+    // The organisation started with its push channel through `relay`, which
+    // can hold what the client sends.
+    void startWithPushThrough(AliceOrganisation& org, testsupport::TcpRelay& relay) {
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        org.organisation->setInstantMessagingService(*org.chat);
+        ASSERT_TRUE(relay.start(org.chat->port()));
+        org.organisation->setInstantMessagingHost("127.0.0.1:" + std::to_string(relay.port()));
+    }
     std::string noticeShown(const std::string& title) const { return "the store's notice \"" + title + "\" is shown"; }
     // The program told, the log kept aside unchanged, and the notice closed.
     void expectLogMovedAside(AppRun& app, const Home& home, const std::string& foreignLog) {
@@ -334,11 +342,8 @@ TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileAnotherProcessHoldsTheStoreLock
 TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreEachStoredOnceInOrderForHer) {
     if (!testsupport::Kamailio::available() || !hasTool("curl")) GTEST_SKIP() << "kamailio or curl is not installed";
     AliceOrganisation org(true);
-    ASSERT_TRUE(org.start()) << org.kamailio.error();
-    org.organisation->setInstantMessagingService(*org.chat);
     testsupport::TcpRelay relay;
-    ASSERT_TRUE(relay.start(org.chat->port()));
-    org.organisation->setInstantMessagingHost("127.0.0.1:" + std::to_string(relay.port()));
+    ASSERT_NO_FATAL_FAILURE(startWithPushThrough(org, relay));
     Home home;
     useOrganisation(home, *org.organisation);
     AppRun app(LUMORO_APP_PATH, {}, home, x.display());
@@ -380,6 +385,67 @@ TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreEachStoredOnce
     EXPECT_EQ(storeQuery(home, "SELECT COUNT(DISTINCT UserId) FROM MessagesTab WHERE "
                                "json_extract(Message_Content, '$.message.local_msg_id') LIKE 'out-%'"), "1")
         << "all under her account";
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM MessagesTab WHERE UserId = 0"), "0");
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
+// Another account signing in while alice's close is still held: every text
+// the service writes to her old socket is stored in her rows, in order, none
+// in carol's, and nothing of hers is shown to carol; carol's own socket and
+// texts do not wait for that close.
+TEST_F(ProcessStoreSafetyTest, TextsOnTheirWayWhenAliceSignsOutAreStoredForHerWhenCarolSignsInMeanwhile) {
+    if (!testsupport::Kamailio::available() || !hasTool("curl")) GTEST_SKIP() << "kamailio or curl is not installed";
+    constexpr const char* kCarol = "7881000003";
+    AliceOrganisation org(true);
+    org.users.push_back({"carol", "carol-pw", kCarol});
+    testsupport::TcpRelay relay;
+    ASSERT_NO_FATAL_FAILURE(startWithPushThrough(org, relay));
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    const std::string control = "http://127.0.0.1:" + std::to_string(app.controlPort());
+    const std::string words(4000, 'w');
+    int posted = 0;
+    const auto post = [&] {
+        return org.chat->postToUser(kBob, kAlice, pushedText(kBob, kAlice, words, "out-" + std::to_string(posted++)));
+    };
+    while (posted < 100) ASSERT_TRUE(post());
+    ASSERT_TRUE(waitFor([&] { return !storedIds(home, "out-").empty(); }, 20)) << app.log();
+    const std::string alice = storeQuery(home, "SELECT UserId FROM MessagesTab ORDER BY ID LIMIT 1");
+
+    relay.holdWhatClientsSend();
+    ASSERT_EQ(testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' '" + control + "/logout?'").output, "200");
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "login window shown") >= 2; }, 20)) << app.log();
+    ASSERT_EQ(testsupport::runCommand("curl -s -o /dev/null -w '%{http_code}' '" + control +
+                                      "/login?userid=carol&password=carol-pw'").output, "200");
+    ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "main window shown") >= 2; }, 30)) << app.log();
+    ASSERT_TRUE(waitFor([&] { return org.chat->openSockets(kCarol) > 0; }, 30)) << app.log();
+    ASSERT_GT(org.chat->openSockets(kAlice), 0u) << "alice's close is still held";
+    // The service has not read alice's close: these go out on her old socket.
+    for (int n = 0; n < 20; ++n) ASSERT_TRUE(post());
+    for (int n = 0; n < 5; ++n)
+        ASSERT_TRUE(org.chat->postToUser(kBob, kCarol, pushedText(kBob, kCarol, "for carol", "carol-" + std::to_string(n))));
+    EXPECT_TRUE(waitFor([&] { return storedIds(home, "carol-").size() >= 5; }, 20)) << app.log();
+    EXPECT_EQ(storedIds(home, "carol-"), numbered("carol-", 5));
+    EXPECT_TRUE(waitFor([&] { return storedIds(home, "out-").size() >= static_cast<size_t>(posted); }, 20))
+        << storedIds(home, "out-").size() << " of " << posted;
+    EXPECT_GE(occurrences(app.log(), "a text that came while its account signed out is stored for it"), 1u) << app.log();
+    relay.carryWhatClientsSend();
+    ASSERT_TRUE(waitFor([&] { return post() && org.chat->openSockets(kAlice) == 0; }, 20)) << app.log();
+
+    const std::vector<std::string> stored = storedIds(home, "out-");
+    EXPECT_EQ(stored.size() + org.chat->keptMessages(kAlice), static_cast<size_t>(posted)) << "each in one place";
+    EXPECT_EQ(stored, numbered("out-", static_cast<int>(stored.size()))) << "each once, in order";
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM MessagesTab WHERE UserId != " + alice +
+                               " AND json_extract(Message_Content, '$.message.local_msg_id') LIKE 'out-%'"), "0")
+        << "all in her rows";
+    const std::string carol = storeQuery(home, "SELECT DISTINCT UserId FROM MessagesTab WHERE "
+                                               "json_extract(Message_Content, '$.message.local_msg_id') LIKE 'carol-%'");
+    EXPECT_NE(carol, alice);
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM MessageSummaryTab WHERE UserId = " + carol +
+                               " AND Message_Content LIKE '%out-%'"), "0")
+        << "carol's conversations show none of them";
     EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM MessagesTab WHERE UserId = 0"), "0");
     EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
 }

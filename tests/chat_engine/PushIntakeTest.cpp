@@ -11,6 +11,7 @@
 #include "service/lumRestfulAPI.h"
 #include "store/lumMessage.h"
 #include "telephony/phoneCallCenter.h"
+#include "testsupport/TcpRelay.h"
 
 #include <sstream>
 
@@ -85,6 +86,23 @@ protected:
     }
 
     size_t posted = 0;
+
+    // Waits until every text posted is stored for `account` or kept by the
+    // service, and checks each is in one place only: stored once, in order,
+    // and the rest kept in order. Answers the stored ones.
+    std::vector<std::string> expectEachStoredOnceOrKept(int32_t account) {
+        const auto accounted = [&] { return storedLocalIds(account).size() + chat.keptMessages(kPhone); };
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
+            << received.count() << " handed on, " << storedLocalIds(account).size() << " stored, "
+            << chat.keptMessages(kPhone) << " kept of " << posted;
+        const std::vector<std::string> ids = storedLocalIds(account);
+        for (size_t n = 0; n < ids.size(); ++n) EXPECT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
+        const std::vector<std::string> offline = takeOfflineLocalIds();
+        for (size_t n = 0; n < offline.size(); ++n)
+            EXPECT_EQ(offline[n], "n-" + std::to_string(ids.size() + n)) << "the rest kept, in order";
+        EXPECT_EQ(ids.size() + offline.size(), posted);
+        return ids;
+    }
 
     int64_t storedRows() {
         auto rows = testsupport::runCommand("sqlite3 '" + store->databasePath().string() +
@@ -217,27 +235,91 @@ TEST_F(PushIntakeTest, TheSignedOutAccountGoesWhenTheCloseIsAnsweredOrAfterItsBo
     }
 }
 
-// A sign-in while the signed-out account's close is on its way takes none of
-// that account's texts as its own: they stop being handed on.
-TEST_F(PushIntakeTest, ASignInWhileTheCloseIsOnItsWayStoresNoneOfTheSignedOutAccountsTexts) {
-    const int32_t first = signIn();
-    ASSERT_NO_FATAL_FAILURE(startABurst());
-    store->endSession();
-    lumoro::lumUserInfo other;
-    other.phoneNumber = "7881230000";
-    other.userLoginTime = 20;
-    const int32_t second = store->saveUserInfo(other);
-    ASSERT_GT(second, 0);
-    store->setUserid(second);
-    EXPECT_FALSE(store->signingOut());
-    const size_t handedOn = received.count();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return chat.openSockets(kPhone) == 0; }));
-    testsupport::pumpFor(0.3);
-    EXPECT_EQ(received.count(), handedOn) << "nothing more of the old socket is handed on";
-    EXPECT_TRUE(storedLocalIds(second).empty());
-    EXPECT_EQ(storedLocalIds(first).size(), handedOn);
+// Another account signing in while the signed-out account's close is on its
+// way, and a third after it: every text the old socket reads is stored for
+// the account it was sent to, once, in order, and shown to neither of the
+// others; the service keeps the rest. The account signed in then gets its
+// own texts as usual.
+TEST_F(PushIntakeTest, OtherAccountsSigningInWhileTheCloseIsOnItsWayLeaveEveryTextStoredForTheSignedOutAccount) {
+    for (const int signIns : {1, 2}) {
+        SCOPED_TRACE(std::to_string(signIns) + " other accounts sign in");
+        posted = 0;
+        lumoro::lumUserInfo me = store->getUserInfoByPhone(kPhone).value();
+        me.userLoginTime = 100 * signIns;  // the newest account, whose socket opens
+        const int32_t first = store->saveUserInfo(me);
+        store->setUserid(first);
+        NoteRecorder announced(lumoro::Notification::center(), lumoro::MESSAGE_RECEIVE_EVENT);
+        store->registerWebsocket();
+        ASSERT_TRUE(chat.waitForSockets(kPhone, 1));
+        const size_t handedOn = received.count();
+        while (posted < 100) ASSERT_TRUE(post());
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return received.count() > handedOn; }));
+        store->endSession();
+        const size_t shownBefore = announced.count();
+        std::vector<int32_t> others;
+        std::string phone;
+        for (int n = 0; n < signIns; ++n) {
+            if (n > 0) store->endSession();
+            lumoro::lumUserInfo other;
+            other.phoneNumber = phone = "78812300" + std::to_string(signIns) + std::to_string(n);
+            other.userLoginTime = 100 * signIns + 1 + n;
+            others.push_back(store->saveUserInfo(other));
+            ASSERT_GT(others.back(), 0);
+            store->setUserid(others.back());
+            EXPECT_FALSE(store->signingOut());
+        }
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
+        for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
+        const std::vector<std::string> ids = expectEachStoredOnceOrKept(first);
+        EXPECT_GT(ids.size(), shownBefore) << "texts came after the sign-out";
+        for (const int32_t other : others) EXPECT_TRUE(storedLocalIds(other).empty()) << "none under " << other;
+        EXPECT_EQ(announced.count(), shownBefore) << "none shown to another account";
+        EXPECT_EQ(store->userid(), others.back());
+
+        // The account signed in now has its own socket and texts.
+        store->registerWebsocket();
+        ASSERT_TRUE(chat.waitForSockets(phone, 1));
+        const plat::Value own = {{"msg_type", "0"}, {"msg_content", "SGk="}, {"fromuserid", "7889000001"},
+                                 {"touserid", phone}, {"local_msg_id", "own-" + phone}};
+        ASSERT_TRUE(chat.postToUser("7889000001", phone, plat::writeJson(plat::Value{{"message", own}, {"im_type", 0}})));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return announced.count() == shownBefore + 1; }));
+        EXPECT_EQ(storedLocalIds(others.back()), std::vector<std::string>{"own-" + phone});
+        store->endSession();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return store->userid() == 0; }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return chat.openSockets(phone) == 0; }));
+        store->execSql("DELETE FROM MessagesTab");
+    }
 }
 
+// A service that reads the close only after 5 s, writing meanwhile: the
+// account is let go after the close's bound, but every text the service
+// wrote before it read the close is stored for the account, in order.
+TEST_F(PushIntakeTest, AServiceThatReadsTheCloseLateHasEveryTextItWroteStoredForTheSignedOutAccount) {
+    using Clock = std::chrono::steady_clock;
+    testsupport::TcpRelay relay;
+    ASSERT_TRUE(relay.start(static_cast<uint16_t>(chat.port())));
+    store->setPushChannelLinks(channel, std::make_shared<FixedRoots>("127.0.0.1:" + std::to_string(relay.port()), kToken));
+    const int32_t account = signIn();
+    ASSERT_NO_FATAL_FAILURE(startABurst());
+    relay.holdWhatClientsSend();
+    const auto signedOut = Clock::now();
+    store->endSession();
+    const double late = 5;
+    while (secondsBetween(signedOut, Clock::now()) < late) {
+        ASSERT_TRUE(post());
+        testsupport::pumpFor(0.05);
+    }
+    EXPECT_EQ(store->userid(), 0) << "the account is let go after the close's bound";
+    relay.carryWhatClientsSend();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return chat.openSockets(kPhone) == 0; }, 10));
+    expectEachStoredOnceOrKept(account);
+    const auto notes = received.notes();
+    const auto afterTheBound = std::count_if(notes.begin(), notes.end(), [&](const NoteRecorder::Note& note) {
+        return secondsBetween(signedOut, note.at) > lumoro::SocketRocketUtility::kCloseAnswerSeconds + 0.5;
+    });
+    EXPECT_GT(afterTheBound, 0) << "texts came after the close's bound";
+    EXPECT_TRUE(storedLocalIds(0).empty());
+}
 
 // The same account signing in again at once (a CRM's /logout then /login)
 // still takes the texts the old socket had on their way: each is stored once
@@ -250,13 +332,7 @@ TEST_F(PushIntakeTest, TheSameAccountSigningInAgainAtOnceTakesTheTextsOnTheirWay
     EXPECT_FALSE(store->signingOut());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return post() && chat.openSockets(kPhone) == 0; }));
     for (int n = 0; n < 10; ++n) ASSERT_TRUE(post());
-    const auto accounted = [&] { return storedLocalIds(account).size() + chat.keptMessages(kPhone); };
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return accounted() >= posted; }, 10))
-        << received.count() << " handed on, " << storedLocalIds(account).size() << " stored, "
-        << chat.keptMessages(kPhone) << " kept of " << posted;
-    const std::vector<std::string> ids = storedLocalIds(account);
-    for (size_t n = 0; n < ids.size(); ++n) ASSERT_EQ(ids[n], "n-" + std::to_string(n)) << "stored once each, in order";
-    EXPECT_EQ(ids.size() + takeOfflineLocalIds().size(), posted);
+    expectEachStoredOnceOrKept(account);
     EXPECT_EQ(store->userid(), account);
 }
 

@@ -58,7 +58,7 @@ struct NoticeRecorder {
 
 // What the store asks of the push channel.
 struct ChannelRecorder : lumoro::PushChannelLink {
-    void open(const std::string&) override { calls.push_back("open"); }
+    void open(const std::string&, int32_t) override { calls.push_back("open"); }
     void close() override { calls.push_back("close"); }
     void closeForNow() override { calls.push_back("close for now"); }
     void closeThen(std::function<void()> closed) override {
@@ -144,10 +144,11 @@ protected:
         return message;
     }
     // The stored texts' numbers, in row order.
-    std::vector<int> storedTexts() {
+    std::vector<int> storedTexts(int32_t account = 1) {
         std::vector<int> numbers;
         store->connection().query(
-            "SELECT json_extract(Message_Content, '$.message.local_msg_id') FROM MessagesTab WHERE UserId = 1 ORDER BY ID", {},
+            "SELECT json_extract(Message_Content, '$.message.local_msg_id') FROM MessagesTab WHERE UserId = ? "
+            "ORDER BY ID", {int64_t{account}},
             [&](const lumoro::SqlRow& row) {
                 const std::string id = row.text(0);
                 numbers.push_back(std::stoi(id.substr(id.find('-') + 1)));
@@ -663,6 +664,39 @@ TEST_F(OwnWriteKeepingTest, AGroupTextAndAGroupReadAreKeptAndStoredInTheirTurn) 
                     "json_extract(Message_Content, '$.message.msg_content') = 'second')"), 1)
         << "in the order sent";
     EXPECT_EQ(store->getConfSummery(std::nullopt, "grp-1234567890ab"), 0);
+}
+
+// Texts of a signed-out account (its closing push socket's) while another is
+// signed in: each is stored under its own account with its conversation's
+// summary, none under the signed-in one; refused by a lock, they are kept for
+// their account and stored behind those, in order, while the signed-in
+// account's own texts are stored as usual.
+TEST_F(ReceivedMessageKeepingTest, TextsOfASignedOutAccountAreStoredForItWhileAnotherIsSignedInAlsoAfterARefusal) {
+    store->endSession();
+    store->setUserid(2);
+    store->saveReceivedMessageFor(1, text(0));
+    EXPECT_EQ(storedTexts(1), std::vector<int>{0});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MessageSummaryTab WHERE UserId = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MessageSummaryTab WHERE UserId = 2"), 0);
+    EXPECT_EQ(store->getSummaryMessages().value_or(std::vector<lumoro::lumMessageRecord>{}).size(), 0u)
+        << "the signed-in account's list shows none of them";
+
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(folders.database()));
+    other.setBusyTimeout(0);
+    ASSERT_TRUE(other.beginTransaction());
+    store->saveReceivedMessageFor(1, text(1));
+    store->saveReceivedMessageFor(1, text(2));
+    store->saveReceivedMessage(text(3));
+    EXPECT_EQ(store->keptReceivedMessages(), 3u);
+    ASSERT_TRUE(other.commit());
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 2; }, 20));
+    EXPECT_EQ(storedTexts(2), std::vector<int>{3});
+    store->saveReceivedMessageFor(1, text(4));
+    EXPECT_EQ(store->keptReceivedMessages(), 0u);
+    EXPECT_EQ(storedTexts(1), (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(storedTexts(2), std::vector<int>{3});
+    EXPECT_EQ(store->userid(), 2);
 }
 
 }  // namespace

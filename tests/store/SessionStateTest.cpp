@@ -103,7 +103,7 @@ TEST_F(StoreTest, TheConnectionIsSafeFromThreeThreadsAtOnce) {
 
 class RecordingChannel : public lumoro::PushChannelLink {
 public:
-    void open(const std::string& url) override {
+    void open(const std::string& url, int32_t) override {
         std::lock_guard guard(mutex);
         opened.push_back(url);
     }

@@ -23,7 +23,8 @@ namespace {
 std::string messageJson(const plat::Value& members) { return plat::writeJson(plat::Value{{"message", members}}); }
 
 void push(const std::string& text) {
-    NotificationCenter::defaultCenter().post(lumoro::kWebSocketdidReceiveMessageNote, std::string(text));
+    // No account is signed in: the socket's account is none either.
+    NotificationCenter::defaultCenter().post(lumoro::kWebSocketdidReceiveMessageNote, lumoro::PushedFrame{text, 0});
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ void SocketRocketUtility::sendData(std::string data, bool binary) {
 
 // ---- Opening and closing ----
 
-void SocketRocketUtility::SRWebSocketOpenWithURLString(const std::string& url) {
-    onMain(weak_from_this(), [url](SocketRocketUtility& self) { self.openOnMain(url); });
+void SocketRocketUtility::SRWebSocketOpenWithURLString(const std::string& url, int32_t account) {
+    onMain(weak_from_this(), [url, account](SocketRocketUtility& self) { self.openOnMain(url, account); });
 }
 
 void SocketRocketUtility::SRWebSocketClose() {
@@ -123,7 +123,7 @@ void SocketRocketUtility::SRWebSocketClose() {
 
 void SocketRocketUtility::closeForNow() {
     onMain(weak_from_this(), [](SocketRocketUtility& self) {
-        self.drainedSocket_ = self.socketId_;
+        if (self.socket_) self.drainedSockets_.insert(self.socketId_);
         self.closeOnMain();
     });
 }
@@ -134,13 +134,15 @@ void SocketRocketUtility::closeThen(std::function<void()> closed) {
     });
 }
 
-void SocketRocketUtility::finishClosing(bool handOnTheRest) {
-    onMain(weak_from_this(), [handOnTheRest](SocketRocketUtility& self) { self.finishClosingOnMain(handOnTheRest); });
+void SocketRocketUtility::finishClosing() {
+    onMain(weak_from_this(), [](SocketRocketUtility& self) { self.finishClosingOnMain(); });
 }
 
-// The socket's frames are handed on until its close has ended (reported by
-// the socket after them), or kCloseAnswerSeconds have passed. A socket
-// closed for now before is still read: it is waited for the same way.
+// `closed` runs once the socket's close has ended (reported by the socket
+// after its last frame), or after kCloseAnswerSeconds; the socket's frames
+// are handed on with its account until its close ends, whenever that is (the
+// socket cuts a service that does not answer). A socket closed for now
+// before is still read: it is waited for the same way.
 void SocketRocketUtility::closeThenOnMain(std::function<void()> closed) {
     if (whenClosed_) {
         // Asked again while the close is on its way: both wait for it.
@@ -151,13 +153,13 @@ void SocketRocketUtility::closeThenOnMain(std::function<void()> closed) {
         closeOnMain();
         return;
     }
-    const uint64_t socket = socket_ ? socketId_ : drainedSocket_;
+    const uint64_t socket = socket_ ? socketId_ : drainedSockets_.empty() ? 0 : *drainedSockets_.rbegin();
     if (socket == 0) {
         closeOnMain();
         closed();
         return;
     }
-    drainedSocket_ = socket;
+    drainedSockets_.insert(socket);
     closingSocket_ = socket;
     whenClosed_ = std::move(closed);
     closeOnMain();
@@ -170,20 +172,19 @@ void SocketRocketUtility::closeThenOnMain(std::function<void()> closed) {
     });
 }
 
-// Handing on the rest, the socket stays drained until its close ends (its
-// own report clears it).
-void SocketRocketUtility::finishClosingOnMain(bool handOnTheRest) {
+// The socket stays drained until its close ends (its own report clears it).
+void SocketRocketUtility::finishClosingOnMain() {
     if (!whenClosed_) return;
-    if (!handOnTheRest && drainedSocket_ == closingSocket_) drainedSocket_ = 0;
     closingSocket_ = 0;
     std::function<void()> closed = std::move(whenClosed_);
     whenClosed_ = nullptr;
     closed();
 }
 
-void SocketRocketUtility::openOnMain(const std::string& url) {
+void SocketRocketUtility::openOnMain(const std::string& url, int32_t account) {
     if (socket_ || url.empty()) return;
-    // The frames of a socket still closing are not the new socket's session's.
+    // A new session does not wait for the old socket's close; that socket's
+    // frames go on with its own account.
     finishClosingOnMain();
     const std::optional<WebSocketConnection::Address> address = WebSocketConnection::parseAddress(url);
     if (!address) {
@@ -193,9 +194,11 @@ void SocketRocketUtility::openOnMain(const std::string& url) {
     }
     wanted_ = true;
     urlString_ = url;
+    account_ = account;
     const uint64_t id = ++socketId_;
     LUM_LOG_INFO("The push channel opens %s", addressForLog(url).c_str());
-    setSocket(WebSocketConnection::open(*address, plat::UserDefaults::standard().string(kCaFileKey), reportsFor(id)));
+    setSocket(WebSocketConnection::open(*address, plat::UserDefaults::standard().string(kCaFileKey),
+                                        reportsFor(id, account)));
 }
 
 void SocketRocketUtility::closeOnMain() {
@@ -233,7 +236,7 @@ void SocketRocketUtility::reConnect() {
         auto self = weak.lock();
         if (!self || !self->wanted_ || request != self->openRequest_) return;
         self->setSocket(nullptr);
-        self->openOnMain(self->urlString_);
+        self->openOnMain(self->urlString_, self->account_);
         LUM_LOG_RAW(plat::log::Level::Info, "重连");
     });
     reConnectTime_ = reConnectTime_ == 0 ? 2 : std::min(reConnectTime_ * 2, kLongestReconnectSeconds);
@@ -293,7 +296,7 @@ void SocketRocketUtility::checkPong(uint64_t heartBeat) {
 
 // ---- Reports of the socket, moved to the main queue ----
 
-WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId) {
+WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId, int32_t account) {
     std::weak_ptr<SocketRocketUtility> weak = weak_from_this();
     auto current = [socketId](SocketRocketUtility& self) { return self.socket_ && self.socketId_ == socketId; };
     WebSocketConnection::Reports reports;
@@ -319,16 +322,16 @@ WebSocketConnection::Reports SocketRocketUtility::reportsFor(uint64_t socketId) 
         });
     };
     // Each frame's text is moved, not copied, on its way to the main thread.
-    reports.message = [weak, current, socketId](std::string text) {
-        onMain(weak, [current, socketId, text = std::move(text)](SocketRocketUtility& self) mutable {
-            if (current(self) || (socketId != 0 && self.drainedSocket_ == socketId)) self.didReceiveMessage(std::move(text));
+    reports.message = [weak, current, socketId, account](std::string text) {
+        onMain(weak, [current, socketId, account, text = std::move(text)](SocketRocketUtility& self) mutable {
+            if (current(self) || self.drainedSockets_.count(socketId) > 0) self.didReceiveMessage(std::move(text), account);
         });
     };
     reports.dropped = [](const std::string& why) { LUM_LOG_WARN("The push channel dropped %s", why.c_str()); };
     reports.closeEnded = [weak, socketId] {
         onMain(weak, [socketId](SocketRocketUtility& self) {
             if (self.closingSocket_ == socketId) self.finishClosingOnMain();
-            if (self.drainedSocket_ == socketId) self.drainedSocket_ = 0;  // it reports nothing more
+            self.drainedSockets_.erase(socketId);  // it reports nothing more
         });
     };
     return reports;
@@ -364,7 +367,7 @@ void SocketRocketUtility::didClose(int code, const std::string& reason, bool cle
 
 void SocketRocketUtility::didReceivePong() { pongDate_ = nowSeconds(); }
 
-void SocketRocketUtility::didReceiveMessage(std::string text) {
+void SocketRocketUtility::didReceiveMessage(std::string text, int32_t account) {
     reConnectTime_ = 0;  // the service delivers on this socket
     // Frames come in bursts (the offline backlog, a busy group); what their
     // handling frees goes back to the system once they stop.
@@ -373,7 +376,7 @@ void SocketRocketUtility::didReceiveMessage(std::string text) {
     // The frame's first bytes, printed from the text itself: no copy is made for a line not written.
     LUM_LOG_RAW(plat::log::Level::Info, "message:%.*s", static_cast<int>(std::min(text.size(), kLoggedFrameBytes)),
                 text.c_str());
-    postDefault(kWebSocketdidReceiveMessageNote, std::move(text));
+    postDefault(kWebSocketdidReceiveMessageNote, PushedFrame{std::move(text), account});
 }
 
 }  // namespace lumoro

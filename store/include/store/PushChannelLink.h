@@ -2,6 +2,7 @@
 // What the session needs of the chat engine's push channel and of the service
 // client to open that channel after login.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,8 +11,9 @@ namespace lumoro {
 class PushChannelLink {
 public:
     virtual ~PushChannelLink() = default;
-    // Opens a socket to the URL when none is open and keeps the URL for reconnects.
-    virtual void open(const std::string& url) = 0;
+    // Opens a socket to the URL for `account` (the user id its frames are
+    // handed on with) when none is open, and keeps both for reconnects.
+    virtual void open(const std::string& url, int32_t account) = 0;
     // Closes and drops the socket when one is open.
     virtual void close() = 0;
     // The same, but the frames it has received already are still handed on
@@ -20,15 +22,16 @@ public:
     // Closed as closeForNow is; `closed` runs on the main thread once the
     // service has answered the close (a short time at most), after every
     // frame the service wrote before it saw the close has been handed on.
+    // Frames the socket reads after that, until its close ends, are still
+    // handed on with its account.
     virtual void closeThen(std::function<void()> closed) {
         close();
         closed();
     }
-    // A close asked for by closeThen ends now and its `closed` runs (a new
-    // sign-in that cannot wait). With `handOnTheRest` (the same account signs
-    // in again) the closing socket's frames are still handed on until its
-    // close is answered; without, no more of them are.
-    virtual void finishClosing(bool handOnTheRest = false) { (void)handOnTheRest; }
+    // A close asked for by closeThen stops being waited for and its `closed`
+    // runs now (a new sign-in that cannot wait); the socket's frames are
+    // still handed on with its account until its close ends.
+    virtual void finishClosing() {}
 };
 
 class ServiceRootsLink {

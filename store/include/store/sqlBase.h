@@ -98,8 +98,14 @@ public:
     static int64_t getCurrentTimeMsg();
 
     // ---- Session values ----
+    // The signed-in account, whose rows are read and written (while a text
+    // of another account is stored by saveReceivedMessageFor, that account's
+    // on the storing thread).
     int32_t userid() const;
     void setUserid(int32_t id);
+    // Whether the session now is `account`'s (0: no account's) and not
+    // ending: a text for any other account is stored, not shown.
+    bool isSessionOf(int32_t account) const;
     void setUserId(int32_t id) { setUserid(id); }
     std::optional<std::string> mCallId() const;
     void setMCallId(std::optional<std::string> callId);
@@ -149,7 +155,9 @@ public:
     // channel is closed (a close frame goes to the service); the account id
     // stays until the channel is closed, so the texts the service wrote before
     // it saw the close are stored (or kept) for the account they were sent
-    // to. A sign-in meanwhile (setUserid) ends that wait first.
+    // to. A sign-in meanwhile (setUserid) ends that wait first; what the
+    // closing socket reads later is still that account's
+    // (saveReceivedMessageFor).
     void endSession();
     // Between endSession and the push channel's close.
     bool signingOut() const;
@@ -241,6 +249,9 @@ public:
     // runs then, and the user is told both (StoreNotices). A message that
     // comes while older ones are kept waits behind them, so the order holds.
     int32_t saveReceivedMessage(const std::optional<lumoroMessage>& message, ReceiveCallback callback = nullptr);
+    // The same for `account`'s rows, whoever is signed in: a pushed text its
+    // socket read (one still closing after a sign-out, say).
+    int32_t saveReceivedMessageFor(int32_t account, const lumoroMessage& message, ReceiveCallback callback = nullptr);
     // The received messages kept until the store takes them, of any account.
     size_t keptReceivedMessages();
     // Writes the kept messages of the signed-in account, oldest first, up to

@@ -54,7 +54,7 @@ public:
     std::vector<std::string> texts() {
         std::vector<std::string> out;
         for (const Note& note : notes()) {
-            if (const auto* text = std::any_cast<std::string>(&note.object)) out.push_back(*text);
+            if (const auto* frame = std::any_cast<lumoro::PushedFrame>(&note.object)) out.push_back(frame->text);
         }
         return out;
     }

@@ -93,13 +93,13 @@ void TcpRelay::freezeConnections() {
 
 void TcpRelay::holdWhatClientsSend() {
     std::lock_guard guard(lock_);
-    clientsHeld_ = true;
+    for (Pair& pair : pairs_) pair.clientHeld = true;
     (void)::write(wake_[1], "x", 1);
 }
 
 void TcpRelay::carryWhatClientsSend() {
     std::lock_guard guard(lock_);
-    clientsHeld_ = false;
+    for (Pair& pair : pairs_) pair.clientHeld = false;
     (void)::write(wake_[1], "x", 1);
 }
 
@@ -173,7 +173,7 @@ void TcpRelay::run() {
             watched.push_back({listener_, short(listener_ >= 0 ? POLLIN : 0), 0});
             for (const Pair& pair : pairs_) {
                 if (pair.frozen) continue;  // what arrives stays unread
-                watched.push_back({pair.client, short(clientsHeld_ ? 0 : POLLIN), 0});
+                watched.push_back({pair.client, short(pair.clientHeld ? 0 : POLLIN), 0});
                 watched.push_back({pair.server, POLLIN, 0});
             }
         }

@@ -4,8 +4,9 @@
 // can drop every relayed connection (both ends closed, the relay still
 // listening) and take the relay down (its port refuses connections) and up
 // again on the same port, as a server that goes away and comes back, or
-// freeze the connections it carries, or hold back only what the clients
-// send (a server busy elsewhere that has not read it yet).
+// freeze the connections it carries, or hold back only what the clients of
+// the connections open now send (a server busy elsewhere that has not read
+// it yet).
 // Runs its own thread; stops when it goes.
 //
 //   testsupport::TcpRelay relay;
@@ -38,8 +39,9 @@ public:
     // The relayed connections stay open but carry nothing more, either way
     // (a path that died without a word); new ones are carried as before.
     void freezeConnections();
-    // What the clients send waits in their sockets, unread, until
-    // `carryWhatClientsSend`; what the server sends is carried on meanwhile.
+    // What the clients of the connections open now send waits in their
+    // sockets, unread, until `carryWhatClientsSend`; what the server sends is
+    // carried on meanwhile, and connections made later are carried as usual.
     void holdWhatClientsSend();
     void carryWhatClientsSend();
     // Drops the connections and stops listening: the port refuses connections.
@@ -55,6 +57,7 @@ private:
     struct Pair {
         int client = -1, server = -1;
         bool frozen = false;
+        bool clientHeld = false;
     };
     void run();
     bool listenOn(uint16_t port);
@@ -70,7 +73,6 @@ private:
     uint16_t target_ = 0;
     mutable std::mutex lock_;
     std::vector<Pair> pairs_;
-    bool clientsHeld_ = false;
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> accepted_{0};
     std::thread thread_;

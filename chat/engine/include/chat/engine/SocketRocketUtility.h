@@ -8,7 +8,7 @@
 // carried a frame, so a service that accepts and drops every socket is not
 // tried again at once for ever), and hands every received text frame
 // on, unchanged, as kWebSocketdidReceiveMessageNote on the default
-// notification centre. It receives: apart from pings it sends only what
+// notification centre, with the account the socket was opened for. It receives: apart from pings it sends only what
 // `sendData` is given, which nothing of the application uses.
 //
 // All its state lives on the main thread: the socket's reports come from the
@@ -28,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 #include "chat/engine/WebSocketConnection.h"
@@ -54,9 +55,9 @@ public:
     SocketRocketUtility() = default;
     ~SocketRocketUtility() override;
 
-    // Opens a socket to the address when none is open; an address that is
-    // not a "wss:" URL opens nothing (logged).
-    void SRWebSocketOpenWithURLString(const std::string& url);
+    // Opens a socket to the address for `account` when none is open; an
+    // address that is not a "wss:" URL opens nothing (logged).
+    void SRWebSocketOpenWithURLString(const std::string& url, int32_t account = 0);
     // Closes the socket (with a close frame when open) and stops the
     // heartbeat and any reconnect waiting: the channel stays closed until
     // opened again.
@@ -71,13 +72,13 @@ public:
     void sendData(std::string data, bool binary = false);
 
     // PushChannelLink
-    void open(const std::string& url) override { SRWebSocketOpenWithURLString(url); }
+    void open(const std::string& url, int32_t account) override { SRWebSocketOpenWithURLString(url, account); }
     void close() override { SRWebSocketClose(); }
     // Closed as SRWebSocketClose does; the frames the socket read before are
     // still handed on.
     void closeForNow() override;
     void closeThen(std::function<void()> closed) override;
-    void finishClosing(bool handOnTheRest = false) override;
+    void finishClosing() override;
 
     // Read on the main thread.
     WebSocketConnection::ReadyState socketReadyState() const;
@@ -92,11 +93,11 @@ public:
 private:
     static plat::DispatchQueue& sendQueue();
     void setSocket(std::shared_ptr<WebSocketConnection> socket);
-    void openOnMain(const std::string& url);
+    void openOnMain(const std::string& url, int32_t account);
     void closeOnMain();
     void dropSocket();
     void closeThenOnMain(std::function<void()> closed);
-    void finishClosingOnMain(bool handOnTheRest = false);
+    void finishClosingOnMain();
     void reConnect();
     void initHeartBeat();
     void scheduleBeat(uint64_t beat);
@@ -105,25 +106,27 @@ private:
     void ping();
     void checkPong(uint64_t heartBeat);
     double scaled(double seconds) const;
-    WebSocketConnection::Reports reportsFor(uint64_t socketId);
+    WebSocketConnection::Reports reportsFor(uint64_t socketId, int32_t account);
 
     void didOpen();
     void didFail(const std::string& why);
     void didClose(int code, const std::string& reason, bool clean);
     void didReceivePong();
-    void didReceiveMessage(std::string text);
+    void didReceiveMessage(std::string text, int32_t account);
 
     // Written on the main thread under the lock, which the send queue takes to read it.
     std::shared_ptr<WebSocketConnection> socket_;
     std::mutex sendMutex_;
     uint64_t socketId_ = 0;       // reports of any other socket are ignored
-    uint64_t drainedSocket_ = 0;  // ... but the frames of this one closed for now
+    // ... but the frames of these, closed and read until their close ends
+    std::set<uint64_t> drainedSockets_;
     uint64_t closingSocket_ = 0;  // the socket closeThen waits for, with what runs once it is closed
     std::function<void()> whenClosed_;
     uint64_t heartBeat_ = 0;      // 0: no heartbeat; else the running one's number
     uint64_t openRequest_ = 0;    // a reconnect waiting runs only while this is unchanged
     bool wanted_ = false;         // opened from outside and not closed since
     std::string urlString_;
+    int32_t account_ = 0;         // whose socket the channel opens (again)
     double reConnectTime_ = 0;
     std::optional<std::chrono::steady_clock::time_point> socketOpenedAt_;  // the open socket's
     std::minstd_rand random_{std::random_device{}()};
