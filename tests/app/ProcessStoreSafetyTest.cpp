@@ -444,6 +444,62 @@ TEST_F(ProcessStoreSafetyTest, ALockHeldLongNeverHoldsTheMainThreadAndEveryTextI
     EXPECT_EQ(app.stop(), 0);
 }
 
+// The account tab's resolution row (the third; rows are 42 points apart,
+// the call-queue row, the fifth, at 459) and its menu of 202 by 170: the
+// options' rows (36 points high) from the menu's top left.
+constexpr int kResolutionRowX = 120, kResolutionRowY = 459 - 2 * 42;
+constexpr int kResolutionMenuWidth = 202, kResolutionMenuHeight = 170;
+constexpr int kMenuRowX = 100, kFirstMenuRowY = 38, kMenuRowHeight = 36;
+
+// A setting the user changes while another program holds the store locked
+// for 2 s (shorter than the busy timeout) is kept, not lost: it is in the
+// store once the lock goes, the last of two changes meanwhile winning.
+TEST_F(ProcessStoreSafetyTest, AResolutionChosenTwiceWhileAnotherProgramHoldsTheStoreLockedIsStoredAfterIt) {
+    if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+    AliceOrganisation org;
+    ASSERT_TRUE(org.start()) << org.kamailio.error();
+    Home home;
+    useOrganisation(home, *org.organisation);
+    AppRun app(LUMORO_APP_PATH, {}, home, x.display());
+    ASSERT_NO_FATAL_FAILURE(signInThrough(org, app));
+    const auto main = windowGeometry();
+    ASSERT_TRUE(main);
+    clickInWindow(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
+    ASSERT_TRUE(app.waitForLog("account settings shown")) << app.log();
+    const auto choose = [&](int option, const std::string& shot) {
+        std::optional<std::array<int, 4>> menu;
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(*main, kResolutionRowX, kResolutionRowY);
+            return waitFor([&] { return (menu = shownWindowOfSize(kResolutionMenuWidth, kResolutionMenuHeight)).has_value(); }, 2);
+        }, 20)) << app.log();
+        shoot(shot);
+        const size_t kept = occurrences(app.log(), "a setting is kept in the journal");
+        clickAt((*menu)[0] + kMenuRowX, (*menu)[1] + kFirstMenuRowY + option * kMenuRowHeight);
+        ASSERT_TRUE(waitFor([&] { return occurrences(app.log(), "a setting is kept in the journal") > kept; }, 15))
+            << app.log();
+        ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(kResolutionMenuWidth, kResolutionMenuHeight); }, 10));
+    };
+
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(storeFile(home)));
+    ASSERT_TRUE(other.beginTransaction());
+    const auto lockedAt = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(choose(2, "process-resolution-menu-locked.png"));  // WXGA(1280x720)
+    // Opened again meanwhile, the menu ticks the kept choice.
+    ASSERT_NO_FATAL_FAILURE(choose(3, "process-resolution-menu-kept.png"));  // WUGA(1920x1080)
+    EXPECT_EQ(storeQuery(home, "SELECT COUNT(*) FROM SettingTab WHERE Setting_Name = 'Video Resolution'"), "0");
+    // The other program's lock lasts 2 s whatever the clicks took (its length is what is tested).
+    std::this_thread::sleep_until(lockedAt + std::chrono::seconds(2));
+    ASSERT_TRUE(other.commit());
+    other.close();
+
+    EXPECT_TRUE(waitFor([&] {
+        return storeQuery(home, "SELECT Setting_Value FROM SettingTab WHERE Setting_Name = 'Video Resolution'") ==
+               "WUGA(1920x1080)";
+    }, 20)) << app.log();
+    EXPECT_EQ(quitWithCtrlQ(app), 0) << app.log();
+}
+
 TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThereIsRoomAlsoAfterARestart) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org(true);
