@@ -389,6 +389,7 @@ size_t sqlBase::writeKeptMessages() {
     size_t written = 0;
     bool refused = false;
     bool more = false;
+    bool callRecordsWritten = false;
     // By index and on a copy: a callback run while storing may receive
     // another message, which is kept at the end (iterators would not survive it).
     for (size_t index = 0; index < kept_.size();) {
@@ -412,8 +413,12 @@ size_t sqlBase::writeKeptMessages() {
         }
         kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
         ++written;
+        callRecordsWritten = callRecordsWritten || current.kind == KeptKind::CallRecord ||
+                             current.kind == KeptKind::CallRecordChange;
     }
     writingKept_ = false;
+    // The call lists read the history again, after this turn.
+    if (callRecordsWritten) plat::dispatchMain([] { Notification::performObject(WHATSUP_UPDATE); });
     writtenSinceFailing_ += written;
     if (refused) {
         if (tellsSavingFailsNow()) tellSavingFails(inMemoryOnly() == 0);

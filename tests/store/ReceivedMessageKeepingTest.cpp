@@ -725,6 +725,10 @@ TEST_F(LocalWriteKeepingTest, ASettingAndACallRecordALockRefusedAreWrittenInOrde
     // The other program holds its lock a while (its length is what is tested).
     testsupport::pumpFor(1.0);
     EXPECT_EQ(storedSetting(kResolution), "VGA(640x480)");
+    auto observer = std::make_shared<int>(0);
+    int listsRead = 0;
+    lumoro::Notification::addObserver(observer, lumoro::WHATSUP_UPDATE,
+                                      [&](const lumoro::NotificationEvent&) { ++listsRead; });
     ASSERT_TRUE(other.commit());
     // Changed again as the lock goes: after the kept values, not before them.
     EXPECT_TRUE(store->saveSetting(kResolution, "QVGA(320x240)"));
@@ -732,6 +736,8 @@ TEST_F(LocalWriteKeepingTest, ASettingAndACallRecordALockRefusedAreWrittenInOrde
     EXPECT_EQ(storedSetting(kResolution), "QVGA(320x240)");
     EXPECT_EQ(storedSetting("Ring Tone"), "bell");
     EXPECT_EQ(storedCalls(), std::vector<std::string>{"0 1000-1060 2002"});
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return listsRead > 0; }, 5)) << "the call lists read the record";
+    lumoro::Notification::removeObserver(observer.get());
     EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 0u) << "a lock shorter than the busy timeout is told nothing";
 
     // The ticket names the row once written; a new call is stored at once again.
