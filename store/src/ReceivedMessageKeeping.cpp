@@ -309,7 +309,8 @@ void sqlBase::tellSavingFails(bool journaled) {
     StoreNotice notice;
     notice.kind = StoreNotice::Kind::SavingFails;
     notice.title = "Messages cannot be saved";
-    notice.text = "Received messages cannot be written to the message store: " + reason + ". " +
+    notice.text = "Received messages and your own changes (texts, settings, call records) cannot be written to the "
+                  "message store: " + reason + ". " +
                   (journaled ? "They are kept in " + journal()->path().string() +
                                    " and saved as soon as the store takes them again."
                              : std::string("They are held in memory until the store takes them again; quitting now "
@@ -439,7 +440,7 @@ size_t sqlBase::writeKeptMessages() {
         notice.kind = StoreNotice::Kind::SavingWorksAgain;
         notice.title = "Messages are saved again";
         notice.text = "The message store takes writes again; the " + std::to_string(writtenSinceFailing_) +
-                      " messages received meanwhile are stored.";
+                      " messages and changes kept meanwhile are stored.";
         guard.unlock();
         StoreNotices::shared().post(std::move(notice));
         Notification::performObject(WHATSUP_UPDATE);
