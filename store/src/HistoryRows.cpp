@@ -42,12 +42,18 @@ int32_t sqlBase::insertHistoryTab(int32_t type, int32_t createTime, int32_t star
                                   const std::optional<std::string>& callId,
                                   const std::optional<std::string>& remoteUuid,
                                   const std::optional<std::string>& localUuid) {
-    int32_t owner = userid();
-    return static_cast<int32_t>(connection_.insert(
-        "INSERT INTO HistoryTab (UserId, History_Type, Create_Time, Start_Time, End_Time, Partner_Contact, "
-        "Partner_Name, Call_ID, Remote_UUID, Local_UUID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {int64_t{owner}, int64_t{type}, int64_t{createTime}, int64_t{startTime}, int64_t{endTime}, sqlText(contact),
-         sqlText(name), sqlText(callId), std::string(remoteUuid.value_or("")), sqlText(localUuid)}));
+    const auto text = [](const std::optional<std::string>& value) { return value ? plat::Value(*value) : plat::Value(); };
+    plat::Value row{{"type", type},        {"create", createTime},    {"start", startTime},
+                    {"end", endTime},      {"contact", text(contact)}, {"name", text(name)},
+                    {"callId", text(callId)}, {"remote", text(remoteUuid)}, {"local", text(localUuid)}};
+    const int32_t owner = userid();
+    // Behind the writes kept before it, so its changes find it in order.
+    const bool behindKept = keepsRefused_ && keepsMessagesOf(owner);
+    if (!behindKept) {
+        const int32_t rowId = insertHistoryRow(owner, row);
+        if (rowId != 0 || !keepsRefused_) return rowId;
+    }
+    return keepLocalWrite(KeptKind::CallRecord, std::move(row));
 }
 
 int32_t sqlBase::saveHistory(int32_t type, const std::optional<std::string>& contact, int32_t startTime, int32_t,
@@ -70,16 +76,13 @@ int32_t sqlBase::saveHistory(int32_t type, const std::optional<std::string>& con
 }
 
 bool sqlBase::updatehistoryCallType(int32_t rowId, int32_t callType) {
-    return connection_.execSql("UPDATE HistoryTab SET History_Type = ? WHERE ID = ?",
-                               {int64_t{callType}, int64_t{rowId}});
+    return changeHistory(rowId, "History_Type", callType);
 }
 
-bool sqlBase::updateHistoryVideo(int32_t rowId, bool video) {
-    return connection_.execSql("UPDATE HistoryTab SET Is_Video = ? WHERE ID = ?", {int64_t{video ? 1 : 0}, int64_t{rowId}});
-}
+bool sqlBase::updateHistoryVideo(int32_t rowId, bool video) { return changeHistory(rowId, "Is_Video", video ? 1 : 0); }
 
 bool sqlBase::updateHistoryEndTime(int32_t rowId, int32_t endTime) {
-    return connection_.execSql("UPDATE HistoryTab SET End_Time = ? WHERE ID = ?", {int64_t{endTime}, int64_t{rowId}});
+    return changeHistory(rowId, "End_Time", endTime);
 }
 
 bool sqlBase::deleteSingleHistory(int32_t rowId) {

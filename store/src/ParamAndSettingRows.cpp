@@ -37,6 +37,8 @@ plat::Value& sqlBase::settingsCacheLocked() {
                           cache[name + "_id"] = row.integer(0);
                           return true;
                       });
+    if (auto kept = keptSettings_.find(userid_); kept != keptSettings_.end())
+        for (const auto& [name, setting] : kept->second) cache[name] = setting.value;
     return userSettings_[userid_] = std::move(cache);
 }
 
@@ -49,29 +51,30 @@ std::optional<std::string> sqlBase::getSetting(const std::string& name) {
 }
 
 bool sqlBase::saveSetting(const std::string& name, const std::string& value) {
-    std::lock_guard guard(sessionMutex_);
-    plat::Value& cache = settingsCacheLocked();
-    auto current = cache.find(name);
-    bool known = current != cache.end() && current->is_string();
-    if (known && current->get<std::string>() == value) return true;
-
-    int64_t rowId = 0;
-    if (known) {
-        auto changed = connection_.execSqlChanges(
-            "UPDATE SettingTab SET Setting_Value = ? WHERE UserId = ? AND Setting_Name = ?",
-            {value, int64_t{userid_}, name});
-        if (!changed) return false;
-        rowId = cache.value(name + "_id", int64_t{0});
-        // The row went away underneath the cache: store it again.
-        if (*changed == 0) known = false;
+    int32_t owner = 0;
+    {
+        std::lock_guard guard(sessionMutex_);
+        plat::Value& cache = settingsCacheLocked();
+        auto current = cache.find(name);
+        if (current != cache.end() && current->is_string() && current->get<std::string>() == value) return true;
+        // Read at once from here on, whether written now or kept.
+        cache[name] = value;
+        owner = userid_;
     }
-    if (!known) {
-        rowId = connection_.insert("INSERT INTO SettingTab (UserId, Setting_Name, Setting_Value) VALUES (?, ?, ?)",
-                                   {int64_t{userid_}, name, value});
-        if (rowId == 0) return false;
+    // Behind the writes kept before it, so a later value is never overwritten by an older one.
+    const bool behindKept = keepsRefused_ && keepsMessagesOf(owner);
+    if (!behindKept) {
+        const std::optional<int64_t> rowId = writeSettingRow(owner, name, value);
+        if (rowId) {
+            if (*rowId > 0) {
+                std::lock_guard guard(sessionMutex_);
+                userSettings_[owner][name + "_id"] = *rowId;
+            }
+            return true;
+        }
+        if (!keepsRefused_) return false;
     }
-    cache[name] = value;
-    cache[name + "_id"] = rowId;
+    keepSetting(owner, name, value);
     return true;
 }
 

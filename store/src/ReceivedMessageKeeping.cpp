@@ -203,7 +203,7 @@ bool sqlBase::keepsMessagesOf(int32_t owner) {
 
 void sqlBase::keepReceived(KeptKind kind, const lumoroMessage& received, ReceiveCallback callback,
                            bool filesHandedOn, bool refusedNow) {
-    KeptMessage kept{kind, userid(), received, std::move(callback), std::nullopt, filesHandedOn, {}, {}};
+    KeptMessage kept{kind, userid(), received, std::move(callback), std::nullopt, filesHandedOn, {}, {}, {}, {}, false};
     const plat::Value record = journalRecordOf(kept);
     std::lock_guard guard(keptMutex_);
     if (journal()) {
@@ -312,7 +312,8 @@ void sqlBase::tellSavingFails(bool journaled) {
     StoreNotice notice;
     notice.kind = StoreNotice::Kind::SavingFails;
     notice.title = "Messages cannot be saved";
-    notice.text = "Received messages cannot be written to the message store: " + reason + ". " +
+    notice.text = "Received messages and your own changes (texts, settings, call records) cannot be written to the "
+                  "message store: " + reason + ". " +
                   (journaled ? "They are kept in " + journal()->path().string() +
                                    " and saved as soon as the store takes them again."
                              : std::string("They are held in memory until the store takes them again; quitting now "
@@ -392,6 +393,7 @@ size_t sqlBase::writeKeptMessages() {
     size_t written = 0;
     bool refused = false;
     bool more = false;
+    bool callRecordsWritten = false;
     // By index and on a copy: a callback run while storing may receive
     // another message, which is kept at the end (iterators would not survive it).
     for (size_t index = 0; index < kept_.size();) {
@@ -415,8 +417,12 @@ size_t sqlBase::writeKeptMessages() {
         }
         kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
         ++written;
+        callRecordsWritten = callRecordsWritten || current.kind == KeptKind::CallRecord ||
+                             current.kind == KeptKind::CallRecordChange;
     }
     writingKept_ = false;
+    // The call lists read the history again, after this turn.
+    if (callRecordsWritten) plat::dispatchMain([] { Notification::performObject(WHATSUP_UPDATE); });
     writtenSinceFailing_ += written;
     if (refused) {
         if (tellsSavingFailsNow()) tellSavingFails(inMemoryOnly() == 0);
@@ -437,7 +443,7 @@ size_t sqlBase::writeKeptMessages() {
         notice.kind = StoreNotice::Kind::SavingWorksAgain;
         notice.title = "Messages are saved again";
         notice.text = "The message store takes writes again; the " + std::to_string(writtenSinceFailing_) +
-                      " messages received meanwhile are stored.";
+                      " messages and changes kept meanwhile are stored.";
         guard.unlock();
         StoreNotices::shared().post(std::move(notice));
         Notification::performObject(WHATSUP_UPDATE);
@@ -458,6 +464,7 @@ size_t sqlBase::writeKeptMessages() {
 // reach its row once it is written, and the ticket keeps naming that row.
 
 plat::Value sqlBase::ownWriteRecordOf(const KeptMessage& kept) {
+    if (isLocalWrite(kept.kind)) return localWriteRecordOf(kept);
     const OwnWrite& own = kept.own;
     const char* kind = kept.kind == KeptKind::Sent ? kSentKind : kept.kind == KeptKind::SentGroup ? kSentGroupKind : kReadKind;
     return plat::Value{{"kind", kind},
@@ -479,6 +486,10 @@ bool sqlBase::readOwnWriteRecord(const plat::Value& document, int64_t offset) {
     const auto ticket = numberOf(document, "ticket");
     // Tickets of an earlier run stay theirs.
     if (ticket < 0) nextTicket_ = std::min(nextTicket_, ticket - 1);
+    if (kind != kSentKind && kind != kSentGroupKind && kind != kReadKind && kind != kStateKind) {
+        readLocalWriteRecord(document, offset);
+        return true;
+    }
     if (kind == kStateKind) {
         const auto sent = std::find_if(kept_.rbegin(), kept_.rend(), [&](const KeptMessage& kept) {
             return kept.kind == KeptKind::Sent && kept.own.ticket == ticket;
@@ -515,12 +526,17 @@ bool sqlBase::readOwnWriteRecord(const plat::Value& document, int64_t offset) {
 int32_t sqlBase::keepOwnWrite(KeptMessage kept) {
     kept.owner = userid();
     std::lock_guard guard(keptMutex_);
-    if (kept.kind != KeptKind::ReadMark) kept.own.ticket = nextTicket_--;
+    if (kept.kind == KeptKind::Sent || kept.kind == KeptKind::SentGroup || kept.kind == KeptKind::CallRecord)
+        kept.own.ticket = nextTicket_--;
     if (journal()) {
         if (auto entry = journal()->append(plat::writeJson(ownWriteRecordOf(kept)))) kept.journalOffset = entry->offset;
     }
     const bool journaled = kept.journalOffset.has_value();
-    const char* what = kept.kind == KeptKind::ReadMark ? "a conversation's read mark" : "a sent text";
+    const char* what = kept.kind == KeptKind::ReadMark       ? "a conversation's read mark"
+                       : kept.kind == KeptKind::Setting      ? "a setting"
+                       : kept.kind == KeptKind::CallRecord   ? "a call record"
+                       : kept.kind == KeptKind::CallRecordChange ? "a call record's change"
+                                                             : "a sent text";
     if (journaled) LUM_LOG_INFO("%s is kept in the journal until the store takes it", what);
     else LUM_LOG_ERROR("%s is held in memory only until the store or its journal takes it", what);
     const int32_t ticket = kept.own.ticket;
@@ -547,8 +563,10 @@ void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::strin
         // The same read kept already, and nothing received since: it covers this one.
         const int32_t owner = userid();
         for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
-            if (kept->owner != owner || kept->kind == KeptKind::Sent || kept->kind == KeptKind::SentGroup) continue;
-            if (kept->kind != KeptKind::ReadMark) break;
+            if (kept->owner != owner) continue;
+            // Only a text received since stands between.
+            if (kept->kind == KeptKind::OneToOne || kept->kind == KeptKind::Group) break;
+            if (kept->kind != KeptKind::ReadMark) continue;
             if (kept->own.localUuid == localUuid && kept->own.remoteUuid == remoteUuid &&
                 (kept->own.type == 1) == group)
                 return;
@@ -563,6 +581,7 @@ void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::strin
 }
 
 std::optional<int32_t> sqlBase::storeOwnWrite(const KeptMessage& kept) {
+    if (isLocalWrite(kept.kind)) return storeLocalWrite(kept);
     const OwnWrite& own = kept.own;
     if (kept.kind == KeptKind::ReadMark) {
         const std::string local = own.localUuid.value_or(""), remote = own.remoteUuid.value_or("");

@@ -103,7 +103,7 @@ void saveIncomingHistory(phoneCallCenter& center, const IncomingCallValues& call
     const int32_t rowId = impl.context.store->saveHistory(CallRecord::kIncoming, call.caller, impl.now(), 0, call.own,
                                                           std::nullopt, call.foundCardUuid, call.headerCardUuid);
     record->set(CallRecord::kRecordId, rowId);
-    if (call.video > 0) impl.context.store->updateHistoryVideo(rowId, true);
+    if (call.video > 0 && rowId != 0) impl.context.store->updateHistoryVideo(rowId, true);
 }
 
 // Presents the call by the meeting rules; false when it was declined or is
@@ -153,8 +153,9 @@ void incomingCallOnMain(phoneCallCenter& center, const IncomingCallValues& call)
     saveIncomingHistory(center, call, record);
 }
 
+// A negative row id is the ticket of a call record the store keeps until it takes writes again.
 void saveHistoryOnce(phoneCallCenter::Impl& impl, const CallRecordPtr& record) {
-    if (!record || record->integer(CallRecord::kRecordId, 0) >= 1 || !impl.context.store) return;
+    if (!record || record->integer(CallRecord::kRecordId, 0) != 0 || !impl.context.store) return;
     const int32_t rowId = impl.context.store->saveHistory(
         static_cast<int32_t>(record->integer(CallRecord::kCallType, CallRecord::kOutgoing)),
         record->text(CallRecord::kRemotePhone), impl.now(), 0, record->text(CallRecord::kLocalPhone), std::nullopt,
@@ -166,7 +167,7 @@ void saveHistoryOnce(phoneCallCenter::Impl& impl, const CallRecordPtr& record) {
 // engine last reported it ("1": a video line).
 void markHistoryVideo(phoneCallCenter::Impl& impl, const CallRecordPtr& record, const std::string& video) {
     const int64_t rowId = record ? record->integer(CallRecord::kRecordId, 0) : 0;
-    if (rowId < 1 || !impl.context.store) return;
+    if (rowId == 0 || !impl.context.store) return;
     impl.context.store->updateHistoryVideo(static_cast<int32_t>(rowId), video == "1");
 }
 
@@ -219,7 +220,7 @@ void callStateOnMain(phoneCallCenter& center, const CallRecordPtr& record, const
         if (impl.context.store) {
             // Without a record the call was ended here, which wrote its end time.
             const int32_t rowId = record ? static_cast<int32_t>(record->integer(CallRecord::kRecordId, 0)) : 0;
-            if (rowId >= 1) impl.context.store->updateHistoryEndTime(rowId, impl.now());
+            if (rowId != 0) impl.context.store->updateHistoryEndTime(rowId, impl.now());
         }
         center.dismissNotification();
         impl.inCall = false;

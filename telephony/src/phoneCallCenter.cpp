@@ -109,7 +109,7 @@ CallRecordPtr phoneCallCenter::Impl::takeFirstCall() {
 void phoneCallCenter::Impl::noteEndedHere(const CallRecordPtr& record) {
     if (!record || !context.store) return;
     const auto rowId = static_cast<int32_t>(record->integer(CallRecord::kRecordId, 0));
-    if (rowId >= 1) context.store->updateHistoryEndTime(rowId, now());
+    if (rowId != 0) context.store->updateHistoryEndTime(rowId, now());
 }
 
 void phoneCallCenter::Impl::forgetRemoteSessionPeer(int32_t callId) {

@@ -510,6 +510,96 @@ TEST_F(ProcessStoreSafetyTest, ALockHeldLongNeverHoldsTheMainThreadAndEveryTextI
     EXPECT_EQ(app.stop(), 0);
 }
 
+// The account tab's resolution row (the third; rows are 42 points apart,
+// the call-queue row, the fifth, at 459) and its menu of 202 by 170: the
+// options' rows (36 points high) from the menu's top left.
+constexpr int kResolutionRowX = 120, kResolutionRowY = 459 - 2 * 42;
+constexpr int kResolutionMenuWidth = 202, kResolutionMenuHeight = 170;
+constexpr int kMenuRowX = 100, kFirstMenuRowY = 38, kMenuRowHeight = 36;
+
+// Alice signed in, on the account tab, changes the video resolution (a
+// setting of the store) while another program holds the store locked.
+class ProcessStoreLockedSettingTest : public ProcessStoreSafetyTest {
+protected:
+    void SetUp() override {
+        ProcessStoreSafetyTest::SetUp();
+        if (IsSkipped()) return;
+        if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
+        ASSERT_TRUE(org.start()) << org.kamailio.error();
+        useOrganisation(home, *org.organisation);
+        app = std::make_unique<AppRun>(LUMORO_APP_PATH, std::vector<std::string>{}, home, x.display());
+        ASSERT_NO_FATAL_FAILURE(signInThrough(org, *app));
+        main = windowGeometry();
+        ASSERT_TRUE(main);
+        clickInWindow(*main, kAccountTabX, (*main)[3] - kTabStripFromBottom);
+        ASSERT_TRUE(app->waitForLog("account settings shown")) << app->log();
+    }
+    // Opens the resolution menu and clicks the option of that index.
+    void choose(int option, const std::string& shot) {
+        std::optional<std::array<int, 4>> menu;
+        ASSERT_TRUE(waitFor([&] {
+            clickInWindow(*main, kResolutionRowX, kResolutionRowY);
+            return waitFor([&] { return (menu = shownWindowOfSize(kResolutionMenuWidth, kResolutionMenuHeight)).has_value(); }, 2);
+        }, 20)) << (shoot("no-" + shot), app->log());
+        shoot(shot);
+        clickAt((*menu)[0] + kMenuRowX, (*menu)[1] + kFirstMenuRowY + option * kMenuRowHeight);
+        // The click closes the menu and makes the choice in one turn.
+        ASSERT_TRUE(waitFor([&] { return !shownWindowOfSize(kResolutionMenuWidth, kResolutionMenuHeight); }, 10))
+            << app->log();
+    }
+    std::string storedResolution() const {
+        return storeQuery(home, "SELECT Setting_Value FROM SettingTab WHERE Setting_Name = 'Video Resolution'");
+    }
+    AliceOrganisation org;
+    Home home;
+    std::unique_ptr<AppRun> app;
+    std::optional<std::array<int, 4>> main;
+    lumoro::SqlConnection other;
+};
+
+// Locked for 2 s, shorter than the busy timeout: the setting is kept, not
+// lost, and in the store once the lock goes, the last of two changes
+// meanwhile winning; the user is told nothing.
+TEST_F(ProcessStoreLockedSettingTest, AResolutionChosenTwiceDuringAShortLockIsStoredAfterIt) {
+    ASSERT_TRUE(other.open(storeFile(home)));
+    ASSERT_TRUE(other.beginTransaction());
+    const auto lockedAt = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(choose(2, "process-resolution-menu-locked.png"));  // WXGA(1280x720)
+    // Opened again meanwhile, the menu ticks the kept choice.
+    ASSERT_NO_FATAL_FAILURE(choose(3, "process-resolution-menu-kept.png"));  // WUGA(1920x1080)
+    EXPECT_EQ(storedResolution(), "");
+    // The other program's lock lasts 2 s whatever the clicks took (its length is what is tested).
+    std::this_thread::sleep_until(lockedAt + std::chrono::seconds(2));
+    ASSERT_TRUE(other.commit());
+    other.close();
+
+    EXPECT_TRUE(waitFor([&] { return storedResolution() == "WUGA(1920x1080)"; }, 20)) << app->log();
+    EXPECT_EQ(app->log().find(noticeShown("Messages cannot be saved")), std::string::npos) << app->log();
+    EXPECT_EQ(quitWithCtrlQ(*app), 0) << app->log();
+}
+
+// Locked past the busy timeout: the user is told once, as for texts (the
+// notice holds the main window's clicks until it is answered); the choice
+// kept before it and one made after it, the lock still held, are stored
+// once the lock goes, the last winning.
+TEST_F(ProcessStoreLockedSettingTest, AResolutionChosenDuringALongLockIsToldAsTextsAreAndStoredAfterIt) {
+    ASSERT_TRUE(other.open(storeFile(home)));
+    ASSERT_TRUE(other.beginTransaction());
+    ASSERT_NO_FATAL_FAILURE(choose(2, "process-resolution-menu-long-lock.png"));  // WXGA(1280x720)
+    ASSERT_TRUE(app->waitForLog(noticeShown("Messages cannot be saved"), 30)) << app->log();
+    shoot("process-resolution-long-lock-notice.png");
+    xdotool("key Return");
+    ASSERT_NO_FATAL_FAILURE(choose(3, "process-resolution-menu-after-notice.png"));  // WUGA(1920x1080)
+    EXPECT_EQ(storedResolution(), "");
+    ASSERT_TRUE(other.commit());
+    other.close();
+
+    EXPECT_TRUE(waitFor([&] { return storedResolution() == "WUGA(1920x1080)"; }, 20)) << app->log();
+    EXPECT_TRUE(app->waitForLog(noticeShown("Messages are saved again"), 20)) << app->log();
+    EXPECT_EQ(occurrences(app->log(), noticeShown("Messages cannot be saved")), 1u) << app->log();
+    EXPECT_EQ(quitWithCtrlQ(*app), 0) << app->log();
+}
+
 TEST_F(ProcessStoreSafetyTest, TextsThatComeWhileTheDiskIsFullAreStoredOnceThereIsRoomAlsoAfterARestart) {
     if (!testsupport::Kamailio::available()) GTEST_SKIP() << "kamailio is not installed";
     AliceOrganisation org(true);

@@ -61,13 +61,15 @@ TEST_F(StoreTest, AFolderInPlaceOfTheFileIsLoggedAndEveryOperationAnswersEmpty) 
     EXPECT_EQ(unusable.insertUserInfoParamTab("t", "n", "v"), 0);
     unusable.setUserid(1);
     EXPECT_EQ(unusable.insertSipInfoTab({}), 0);
-    EXPECT_FALSE(unusable.saveSetting("Video Resolution", "VGA(640x480)"));
+    // The user's choice is kept for the store (in the journal beside it) and read from the cache.
+    EXPECT_TRUE(unusable.saveSetting("Video Resolution", "VGA(640x480)"));
+    EXPECT_EQ(unusable.keptReceivedMessages(), 1u);
     EXPECT_FALSE(unusable.saveLastCallNumber("1002"));
     EXPECT_EQ(unusable.getUserInfoCount(), 0);
     EXPECT_EQ(unusable.getSipInfoCount(), 0);
     EXPECT_FALSE(unusable.getLastLoginUserInfo());
     EXPECT_FALSE(unusable.getSipInfo());
-    EXPECT_FALSE(unusable.getSetting("Video Resolution"));
+    EXPECT_EQ(unusable.getSetting("Video Resolution"), "VGA(640x480)");
     auto all = unusable.searchUserInfoTab(lumoro::SqlQuery{"SELECT * FROM UserInfoTab", {}});
     ASSERT_TRUE(all);
     EXPECT_TRUE(all->empty());

@@ -699,5 +699,106 @@ TEST_F(ReceivedMessageKeepingTest, TextsOfASignedOutAccountAreStoredForItWhileAn
     EXPECT_EQ(store->userid(), 2);
 }
 
+// The user's own local data a lock refused: a setting changed and the
+// record of a call that ended meanwhile. Nothing on the service brings these
+// back, so they are kept like the texts and written once the lock goes.
+class LocalWriteKeepingTest : public ReceivedMessageKeepingTest {
+protected:
+    void SetUp() override {
+        ReceivedMessageKeepingTest::SetUp();
+        ASSERT_TRUE(store->saveSetting(kResolution, "VGA(640x480)"));
+        ASSERT_TRUE(other.open(folders.database()));
+        other.setBusyTimeout(0);
+    }
+    // Another program's write lock, while the user changes two settings (one
+    // twice) and a call is recorded, answered and ends; answers the call's id.
+    int32_t workWhileLocked() {
+        EXPECT_TRUE(other.beginTransaction());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(store->saveSetting(kResolution, "WXGA(1280x720)"));
+        EXPECT_TRUE(store->saveSetting(kResolution, "WUGA(1920x1080)"));
+        EXPECT_TRUE(store->saveSetting("Ring Tone", "bell"));
+        const int32_t call = store->saveHistory(1, "2002", 1000, 0, "1001", "Bob", "", "");
+        EXPECT_LT(call, 0) << "kept, not stored";
+        EXPECT_TRUE(store->updatehistoryCallType(call, 0));
+        EXPECT_TRUE(store->updateHistoryEndTime(call, 1060));
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(2 * lumoro::SqlConnection::kMainThreadBusyMs));
+        EXPECT_EQ(store->getSetting(kResolution), "WUGA(1920x1080)") << "read at once";
+        return call;
+    }
+    // What the file holds, read through a second connection.
+    std::string storedSetting(const std::string& name) {
+        std::string value = "<none>";
+        other.query("SELECT Setting_Value FROM SettingTab WHERE UserId = 1 AND Setting_Name = ?", {name},
+                    [&](const lumoro::SqlRow& row) {
+                        value = row.text(0);
+                        return true;
+                    });
+        return value;
+    }
+    // "<type> <start>-<end> <contact>" of each call record, in row order.
+    std::vector<std::string> storedCalls() {
+        std::vector<std::string> calls;
+        other.query("SELECT History_Type, Start_Time, End_Time, Partner_Contact FROM HistoryTab WHERE UserId = 1 "
+                    "ORDER BY ID",
+                    {}, [&](const lumoro::SqlRow& row) {
+                        calls.push_back(std::to_string(row.integer(0)) + " " + std::to_string(row.integer(1)) + "-" +
+                                        std::to_string(row.integer(2)) + " " + row.text(3));
+                        return true;
+                    });
+        return calls;
+    }
+    static constexpr const char* kResolution = "Video Resolution";
+    lumoro::SqlConnection other;
+    NoticeRecorder notices;
+};
+
+TEST_F(LocalWriteKeepingTest, ASettingAndACallRecordALockRefusedAreWrittenInOrderOnceItGoes) {
+    const int32_t call = workWhileLocked();
+    // The other program holds its lock a while (its length is what is tested).
+    testsupport::pumpFor(1.0);
+    EXPECT_EQ(storedSetting(kResolution), "VGA(640x480)");
+    auto observer = std::make_shared<int>(0);
+    int listsRead = 0;
+    lumoro::Notification::addObserver(observer, lumoro::WHATSUP_UPDATE,
+                                      [&](const lumoro::NotificationEvent&) { ++listsRead; });
+    ASSERT_TRUE(other.commit());
+    // Changed again as the lock goes: after the kept values, not before them.
+    EXPECT_TRUE(store->saveSetting(kResolution, "QVGA(320x240)"));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
+    EXPECT_EQ(storedSetting(kResolution), "QVGA(320x240)");
+    EXPECT_EQ(storedSetting("Ring Tone"), "bell");
+    EXPECT_EQ(storedCalls(), std::vector<std::string>{"0 1000-1060 2002"});
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return listsRead > 0; }, 5)) << "the call lists read the record";
+    lumoro::Notification::removeObserver(observer.get());
+    EXPECT_EQ(notices.count(StoreNotice::Kind::SavingFails), 0u) << "a lock shorter than the busy timeout is told nothing";
+
+    // The ticket names the row once written; a new call is stored at once again.
+    EXPECT_TRUE(store->updateHistoryEndTime(call, 1070));
+    EXPECT_GT(store->saveHistory(2, "2003", 2000, 0, "1001", "Carol", "", ""), 0);
+    EXPECT_EQ(storedCalls(), (std::vector<std::string>{"0 1000-1070 2002", "2 2000-0 2003"}));
+}
+
+TEST_F(LocalWriteKeepingTest, ALockHeldPastTheQuitLeavesThemInTheJournalForTheNextStart) {
+    workWhileLocked();
+    EXPECT_EQ(store->keepReceivedBeforeQuit(), 0u) << "journaled, none held in memory only";
+    store.reset();
+    ASSERT_TRUE(other.commit());
+
+    store = openStore();
+    store->setUserid(1);
+    EXPECT_EQ(store->getSetting(kResolution), "WUGA(1920x1080)") << "read before it is written";
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
+    EXPECT_EQ(storedSetting(kResolution), "WUGA(1920x1080)");
+    EXPECT_EQ(storedSetting("Ring Tone"), "bell");
+    EXPECT_EQ(storedCalls(), std::vector<std::string>{"0 1000-1060 2002"});
+
+    store.reset();
+    store = openStore();
+    EXPECT_EQ(store->keptReceivedMessages(), 0u) << "nothing written twice";
+    EXPECT_EQ(storedCalls().size(), 1u);
+}
+
 }  // namespace
 }  // namespace storetest

@@ -83,6 +83,42 @@ TEST_F(CallFlowTest, IncomingCallIsMissedUntilAnsweredAndEndsWithTheFarEndsBye) 
     control.stop();
 }
 
+// Another program holds the store locked from before the call until after
+// it ended: the call's record is kept (its id a ticket, not 0), saved once,
+// and once the lock goes it is in the file with its type and end time.
+TEST_F(CallFlowTest, ACallThatRingsAndEndsWhileAnotherProgramHoldsTheStoreLockedIsRecordedAfterIt) {
+    ASSERT_TRUE(setUpOnUdp());
+    PostCounter disconnected(lumoro::Notification::center(), lumoro::CALL_STATE_DISCONNECTED);
+    int32_t& now = useClock(8000);
+    lumoro::SqlConnection other;
+    ASSERT_TRUE(other.open(store->databasePath()));
+    other.setBusyTimeout(0);
+    ASSERT_TRUE(other.beginTransaction());
+
+    const int callId = center->call("bob", false, false, false);
+    ASSERT_GE(callId, 0);
+    auto record = center->getCallInfo(callId);
+    ASSERT_TRUE(record);
+    auto incoming = farIncoming();
+    ASSERT_TRUE(incoming);
+    far_->endpoint.callAnswer(incoming->callId, 180);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return record->integer("recordid") != 0; }, 10));
+    EXPECT_LT(record->integer("recordid"), 0) << "kept, not stored";
+    far_->endpoint.callAnswer(incoming->callId, 200);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return center->mInCall(); }, 10));
+    now = 8030;
+    center->endCall(callId, false);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return disconnected.count() == 1; }, 10));
+    EXPECT_EQ(other.queryInteger("SELECT COUNT(*) FROM HistoryTab"), 0);
+
+    ASSERT_TRUE(other.commit());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return store->keptReceivedMessages() == 0; }, 20));
+    EXPECT_EQ(other.queryInteger("SELECT COUNT(*) FROM HistoryTab"), 1) << "saved once, not again at confirmed";
+    EXPECT_EQ(other.queryInteger("SELECT History_Type FROM HistoryTab"), 2);
+    EXPECT_EQ(other.queryInteger("SELECT Start_Time FROM HistoryTab"), 8000);
+    EXPECT_EQ(other.queryInteger("SELECT End_Time FROM HistoryTab"), 8030);
+}
+
 TEST_F(CallFlowTest, OutgoingCallSavesOneRowAndAReusedCallIdGetsItsOwn) {
     ASSERT_TRUE(setUpOnUdp());
     PostCounter changes(lumoro::NotificationCenter::defaultCenter(), lumoro::CHANECALLSTATE);

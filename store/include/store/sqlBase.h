@@ -205,6 +205,9 @@ public:
 
     // ---- Settings of the current account ----
     std::optional<std::string> getSetting(const std::string& name);
+    // The cache takes the value at once; a value the store refuses (another
+    // program's lock, a full disk) is kept and journaled with the kept
+    // messages and written in its turn, so it answers true then too.
     bool saveSetting(const std::string& name, const std::string& value);
 
     // ---- Formatting and address-book helpers ----
@@ -390,7 +393,11 @@ public:
     bool deleteConfMessageSummeryWithConfUUid(const std::string& confUuid);
     bool clearAllConfMessageSummary();
 
-    // Call history
+    // Call history. A row the store refuses is kept and journaled with the
+    // kept messages and written in its turn: the insert answers a negative
+    // ticket in place of its row id, and the updates below take the ticket
+    // (or a row whose update was refused, kept the same way) and reach the
+    // row once it is written.
     int32_t insertHistoryTab(int32_t type, int32_t createTime, int32_t startTime, int32_t endTime,
                              const std::optional<std::string>& contact, const std::optional<std::string>& name,
                              const std::optional<std::string>& callId, const std::optional<std::string>& remoteUuid,
@@ -628,7 +635,12 @@ private:
     // a text sent (its content in `message.messageBody`, to
     // `message.remoteContact`), one sent to a group, and a conversation read
     // (ReadMark; `own.type` 1 for a group's).
-    enum class KeptKind { OneToOne, Group, Sent, SentGroup, ReadMark };
+    // Also the user's local data the store refused: a setting, a call record
+    // (`own.ticket` answered for it) and a later change of one.
+    enum class KeptKind { OneToOne, Group, Sent, SentGroup, ReadMark, Setting, CallRecord, CallRecordChange };
+    static bool isLocalWrite(KeptKind kind) {
+        return kind == KeptKind::Setting || kind == KeptKind::CallRecord || kind == KeptKind::CallRecordChange;
+    }
     struct OwnWrite {
         std::optional<std::string> localUuid, remoteUuid, attachment, resultText;
         int32_t type = 0, state = 1, resultCode = 1;
@@ -646,6 +658,9 @@ private:
         OwnWrite own;
         // Journal records of its later states, marked written with it.
         std::vector<int64_t> laterOffsets;
+        // A local write's columns, as journaled.
+        plat::Value row;
+        bool ofEarlierRun = false;  // read from the journal at start
     };
     static std::optional<KeptMessage> keptFromRecord(const std::string& payload);
     void openReceivedJournal();
@@ -681,6 +696,11 @@ private:
     // state of one already read, taken into it (false).
     bool readOwnWriteRecord(const plat::Value& document, int64_t offset);
     std::optional<int32_t> storeOwnWrite(const KeptMessage& kept);
+    // Keeps a local write behind what is kept already; answers a call record's ticket.
+    int32_t keepLocalWrite(KeptKind kind, plat::Value row);
+    static plat::Value localWriteRecordOf(const KeptMessage& kept);
+    void readLocalWriteRecord(const plat::Value& document, int64_t offset);
+    std::optional<int32_t> storeLocalWrite(const KeptMessage& kept);
     // A conversation read the store refused, kept to be written in its turn
     // (not again while the kept ones are being written).
     void keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid, bool group);
@@ -717,8 +737,26 @@ private:
     std::vector<lumSipInfo> readSipInfos(const std::string& sql, const SqlBinds& binds);
     bool updateSipRow(const lumSipInfo& info);
 
-    // The settings cache of the current account, loaded on first use.
+    // The settings cache of the current account, loaded on first use (with
+    // the values still kept for the store over the stored ones).
     plat::Value& settingsCacheLocked();
+    // Writes the setting's row (an update, or an insert where there is none);
+    // answers the row id of an insert, 0 for an update, nullopt when refused.
+    std::optional<int64_t> writeSettingRow(int32_t owner, const std::string& name, const std::string& value);
+    void keepSetting(int32_t owner, const std::string& name, const std::string& value);
+    // A kept setting written: its value no longer stands in for the stored one.
+    void settingWritten(int32_t owner, const std::string& name, int64_t rowId);
+    // A setting's value kept for the store, which reads stand in for the stored one.
+    struct KeptSetting {
+        std::string value;
+        int writes = 0;               // kept writes of it not written yet
+        bool changedThisRun = false;  // newer than what the journal holds of it
+    };
+    std::unordered_map<int32_t, std::map<std::string, KeptSetting>> keptSettings_;  // by account and name
+    // The call record's columns as journaled: row id, or 0 when refused.
+    int32_t insertHistoryRow(int32_t owner, const plat::Value& row);
+    // One column of a history row changed; `rowId` may be a kept row's ticket.
+    bool changeHistory(int32_t rowId, const char* column, int64_t value);
     // The signed-out account's id goes once its push channel is closed.
     void endSignedOutAccount();
     void clearSessionValues();  // every session value but the account id, under the session lock
@@ -776,7 +814,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lockedSince_;
     size_t writtenSinceFailing_ = 0;
     int32_t nextTicket_ = -1;
-    std::unordered_map<int32_t, int32_t> ticketRows_;  // kept own texts written since
+    std::unordered_map<int32_t, int32_t> ticketRows_;  // kept own texts and call records written since
     std::atomic<bool> takesReceived_{true};
 
     // ---- Messages, history, groups and cameras (private) ----

@@ -26,7 +26,7 @@ public:
     static constexpr const char* kLocalPhone = "localphone";
     static constexpr const char* kSipRealm = "sipreaml";
     static constexpr const char* kCallType = "calltype";            // number: 2 outgoing, 1 incoming, 0 answered
-    static constexpr const char* kRecordId = "recordid";            // number: history row, 0 none
+    static constexpr const char* kRecordId = "recordid";            // number: history row, 0 none, below 0 kept (a ticket)
     static constexpr const char* kCallState = "callstate";
     static constexpr const char* kHoldState = "holdstate";          // "YES" / "NO"
     static constexpr const char* kRemoteHoldState = "remoteholdstate";  // "YES" while the far side holds the call
