@@ -179,7 +179,9 @@ TEST_F(KeyRoutingTest, KeysOnTheMainWindowRouteByFocusAndPaneState) {
         plat::synth::keyDown(*window, c.key, c.flags);
         EXPECT_EQ(table->keys, c.tableKeys);
         EXPECT_EQ(panes.calls, c.paneCalls);
-        if (c.focus == Focus::Plain) EXPECT_EQ(plain->keys, c.plainKeys);
+        if (c.focus == Focus::Plain) {
+            EXPECT_EQ(plain->keys, c.plainKeys);
+        }
     }
 }
 
