@@ -567,8 +567,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(signInAsAlice(app));
         ASSERT_TRUE(testsupport::waitFor([&] { return !org.kamailio.bindings("7881000001").empty(); }, 30))
             << org.kamailio.log() << app.log();
-        if (org.chat)
+        if (org.chat) {
             ASSERT_TRUE(testsupport::waitFor([&] { return org.chat->openSockets("7881000001") > 0; }, 30)) << app.log();
+        }
     }
     // True once the X keyboard focus is in a window of the application: a
     // window takes it a moment after the log says it is shown, and keys typed
