@@ -39,8 +39,25 @@ std::string withoutBlanks(std::string text) {
 
 }  // namespace
 
+// The Han-Latin transform's rules take megabytes once compiled, so it is
+// made when the first name that is not plain ASCII comes, not before.
 struct SpellLibrary::Transform {
     std::unique_ptr<icu::Transliterator> hanToLatin;
+    bool made = false;
+
+    icu::Transliterator* hanToLatinMade() {
+        if (made) return hanToLatin.get();
+        made = true;
+        UErrorCode status = U_ZERO_ERROR;
+        hanToLatin.reset(icu::Transliterator::createInstance("Han-Latin; NFD; [:Nonspacing Mark:] Remove; NFC",
+                                                             UTRANS_FORWARD, status));
+        if (U_FAILURE(status)) {
+            LUM_LOG_ERROR("the Han-Latin transform is unavailable (%s): names are indexed as written",
+                          u_errorName(status));
+            hanToLatin.reset();
+        }
+        return hanToLatin.get();
+    }
 };
 
 // Never destroyed: the search's serial queue may still be building an index
@@ -50,15 +67,7 @@ SpellLibrary& SpellLibrary::instance() {
     return *library;
 }
 
-SpellLibrary::SpellLibrary() : transform_(std::make_unique<Transform>()) {
-    UErrorCode status = U_ZERO_ERROR;
-    transform_->hanToLatin.reset(icu::Transliterator::createInstance(
-        "Han-Latin; NFD; [:Nonspacing Mark:] Remove; NFC", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) {
-        LUM_LOG_ERROR("the Han-Latin transform is unavailable (%s): names are indexed as written", u_errorName(status));
-        transform_->hanToLatin.reset();
-    }
-}
+SpellLibrary::SpellLibrary() : transform_(std::make_unique<Transform>()) {}
 
 SpellLibrary::~SpellLibrary() = default;
 
@@ -68,7 +77,7 @@ std::string SpellLibrary::latinOf(const std::string& text) {
     icu::UnicodeString value = icu::UnicodeString::fromUTF8(text);
     {
         std::lock_guard lock(transformLock_);
-        if (transform_->hanToLatin) transform_->hanToLatin->transliterate(value);
+        if (icu::Transliterator* hanToLatin = transform_->hanToLatinMade()) hanToLatin->transliterate(value);
     }
     std::string latin;
     value.toUTF8String(latin);
