@@ -92,10 +92,10 @@ bool sqlBase::changeHistory(int32_t rowId, const char* column, int64_t value) {
     bool behindKept = false;
     if (rowId < 0) {
         std::lock_guard guard(keptMutex_);
-        const auto written = ticketRows_.find(rowId);
         // Not written yet: the change waits behind its record.
-        if (written == ticketRows_.end()) behindKept = true;
-        else rowId = written->second;
+        const int32_t written = rowOfTicket(rowId, 0);
+        if (written == 0) behindKept = true;
+        else rowId = written;
     }
     if (rowId == 0) return false;
     behindKept = behindKept || (keepsRefused_ && keepsMessagesOf(userid()));
@@ -185,8 +185,7 @@ std::optional<int32_t> sqlBase::storeLocalWrite(const KeptMessage& kept) {
     const std::optional<std::string> statement = historyChangeStatement(textIn(row, "column").value_or(""));
     if (rowId < 0) {
         std::lock_guard guard(keptMutex_);
-        const auto written = ticketRows_.find(rowId);
-        rowId = written == ticketRows_.end() ? 0 : written->second;
+        rowId = rowOfTicket(rowId, 0);
     }
     if (rowId == 0 || !statement) {
         LUM_LOG_ERROR("a kept change of a call record names no stored record; left out");

@@ -551,8 +551,7 @@ int32_t sqlBase::keepSent(KeptMessage kept, bool behindKept) {
     if (!behindKept) return ticket;
     writeKeptMessages();
     std::lock_guard guard(keptMutex_);
-    const auto written = ticketRows_.find(ticket);
-    return written == ticketRows_.end() ? ticket : written->second;
+    return rowOfTicket(ticket, ticket);
 }
 
 void sqlBase::keepRefusedReadMark(const std::string& localUuid, const std::string& remoteUuid, bool group) {
@@ -609,8 +608,7 @@ bool sqlBase::forgetKeptSent(int32_t& rowId) {
         return (kept.kind == KeptKind::Sent || kept.kind == KeptKind::SentGroup) && kept.own.ticket == rowId;
     });
     if (sent == kept_.end() || writingKept_) {
-        const auto written = ticketRows_.find(rowId);
-        rowId = written == ticketRows_.end() ? 0 : written->second;
+        rowId = rowOfTicket(rowId, 0);
         return false;
     }
     if (journal()) {
@@ -630,8 +628,7 @@ bool sqlBase::updateKeptSentState(int32_t& rowId, int32_t state, std::optional<i
         return kept.kind == KeptKind::Sent && kept.own.ticket == rowId;
     });
     if (sent == kept_.end()) {
-        const auto written = ticketRows_.find(rowId);
-        rowId = written == ticketRows_.end() ? 0 : written->second;
+        rowId = rowOfTicket(rowId, 0);
         return false;
     }
     sent->own.state = state;

@@ -814,6 +814,11 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lockedSince_;
     size_t writtenSinceFailing_ = 0;
     int32_t nextTicket_ = -1;
+    // The row a kept write's ticket became, else `otherwise` (keptMutex_ held).
+    int32_t rowOfTicket(int32_t ticket, int32_t otherwise) const {
+        const auto written = ticketRows_.find(ticket);
+        return written == ticketRows_.end() ? otherwise : written->second;
+    }
     std::unordered_map<int32_t, int32_t> ticketRows_;  // kept own texts and call records written since
     std::atomic<bool> takesReceived_{true};
 
